@@ -1,0 +1,42 @@
+# Vasquels: `make run` and `make test` do all the set-up on a fresh Debian machine.
+BUILD       ?= build
+BUILD_TYPE  ?= RelWithDebInfo
+JOBS        ?= $(shell nproc)
+EXAMPLE     ?= data/examples/exemple.vsq
+CMAKE_FLAGS ?=
+
+.PHONY: all deps configure build run test bench demo clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVSQ_WERROR=ON $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+# Until the main window exists: the command-line program on the bundled example.
+run: build
+	@$(BUILD)/bin/vasquels-cli summary $(EXAMPLE)
+
+test: build
+	@ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
+
+bench: deps
+	@cmake -S . -B $(BUILD)-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVSQ_WERROR=ON >/dev/null
+	@cmake --build $(BUILD)-release -j $(JOBS) --target io_bench engine_bench
+	@$(BUILD)-release/bin/engine_bench
+	@$(BUILD)-release/bin/io_bench
+
+# The example converted to a text table and back, and one column in meq/L.
+demo: build
+	@mkdir -p $(BUILD)/demo
+	@$(BUILD)/bin/vasquels-cli convert $(EXAMPLE) -o $(BUILD)/demo/exemple.tsv
+	@$(BUILD)/bin/vasquels-cli value $(EXAMPLE) --column Ca --unit meq/L
+	@$(BUILD)/bin/vasquels-cli summary $(EXAMPLE)
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-release $(BUILD)-asan

@@ -1,0 +1,334 @@
+// The verbs of vasquels-cli: convert, value, summary.
+#include "commands.h"
+
+#include "cli_feedback.h"
+
+#include "io/codepage/code_page.h"
+#include "io/data_file/data_file_writer.h"
+#include "io/extra_columns.h"
+#include "io/headers/correspondence_file.h"
+#include "io/open_file.h"
+#include "io/text_file.h"
+
+#include "platform/program_directory.h"
+
+#include "engine/canonical_columns.h"
+#include "engine/document.h"
+#include "engine/number_format.h"
+#include "engine/species_table.h"
+#include "engine/text_util.h"
+
+#include <CLI/CLI.hpp>
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+namespace vsq::cli {
+
+namespace {
+
+using engine::Document;
+
+struct CommonOptions {
+    std::string input;
+    std::string unit;        // unit of a text table without "#unit="
+    std::string decimal = "."; // decimal separator of the cells written
+    std::string programDirectory;
+};
+
+void addCommon(CLI::App* command, CommonOptions& options, bool withUnit)
+{
+    command->add_option("input", options.input, "Data file (.vsq) or text table (.txt, .csv)")
+        ->required();
+    if (withUnit)
+        command->add_option("--unit", options.unit,
+                            "Unit of the ions of a text table without a #unit= line: mg/L, "
+                            "meq/L or mmol/L");
+    command->add_option("--decimal", options.decimal, "Decimal separator of the cells: . or ,")
+        ->check(CLI::IsMember({".", ","}));
+}
+
+// The input file read into a new document, with the program directory's extra columns and
+// correspondence file.
+class Loader {
+public:
+    Loader(const CommonOptions& options, const std::string& executable, std::FILE* err)
+        : m_options(options), m_err(err), m_feedback(err, ::isatty(::fileno(err)) == 1)
+    {
+        m_directory = options.programDirectory.empty()
+                          ? platform::findProgramDirectory(executable)
+                          : std::filesystem::path(options.programDirectory);
+    }
+
+    // Null after printing the reason.
+    std::unique_ptr<Document> load()
+    {
+        auto extra = io::readExtraColumns(m_directory / io::kExtraColumnsFile);
+        if (!extra)
+            return fail(extra.error().message);
+        auto correspondence = io::CorrespondenceFile::load(m_directory /
+                                                           io::CorrespondenceFile::kFileName);
+        if (!correspondence)
+            return fail(correspondence.error().message);
+        m_correspondence = std::move(*correspondence);
+
+        auto document = std::make_unique<Document>(*extra);
+        document->table.setDecimalSeparator(m_options.decimal.front());
+
+        io::ImportOptions import;
+        import.feedback = &m_feedback;
+        import.correspondence = &m_correspondence;
+        if (!m_options.unit.empty()) {
+            if (!io::parseUnit(m_options.unit, import.unit))
+                return fail("unité inconnue <" + m_options.unit +
+                            "> : choisir mg/L, meq/L ou mmol/L");
+            import.unitGiven = true;
+        }
+        auto read = io::readerFor(m_options.input).read(m_options.input, *document, import);
+        m_feedback.finishProgress();
+        if (!read)
+            return fail(read.error().message);
+        document->fileName = m_options.input;
+        return document;
+    }
+
+    CliFeedback& feedback() { return m_feedback; }
+
+private:
+    std::unique_ptr<Document> fail(const std::string& message)
+    {
+        m_feedback.finishProgress();
+        std::fprintf(m_err, "vasquels-cli: %s\n", message.c_str());
+        return nullptr;
+    }
+
+    const CommonOptions& m_options;
+    std::FILE* m_err;
+    CliFeedback m_feedback;
+    std::filesystem::path m_directory;
+    io::CorrespondenceFile m_correspondence;
+};
+
+std::string lowerExtension(const std::string& path)
+{
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return ext;
+}
+
+// The table as tab-separated text: the header row, then one line per analysis, every cell as
+// the table holds it.
+std::string tabText(const engine::AnalysisTable& table, std::string_view lineEnd)
+{
+    std::string text;
+    const int rows = std::min(table.rowCount(), table.analysisCount() + 1);
+    for (int r = 0; r < rows; ++r) {
+        const auto& cells = table.row(r);
+        for (size_t c = 0; c < cells.size(); ++c) {
+            if (c > 0)
+                text.push_back('\t');
+            text.append(cells[c]);
+        }
+        text.append(lineEnd);
+    }
+    return text;
+}
+
+int convert(const CommonOptions& options, const std::string& output,
+            const std::string& executable, std::FILE* out, std::FILE* err)
+{
+    const std::string ext = lowerExtension(output);
+    if (ext != ".vsq" && ext != ".txt" && ext != ".tsv") {
+        std::fprintf(err, "vasquels-cli: format de sortie inconnu <%s> : .vsq, .txt ou .tsv\n",
+                     output.c_str());
+        return kExitUsage;
+    }
+    Loader loader(options, executable, err);
+    auto document = loader.load();
+    if (!document)
+        return kExitInput;
+    engine::Result<void> written;
+    if (ext == ".vsq")
+        written = io::writeDataFile(*document, output);
+    else if (ext == ".tsv")
+        written = io::writeFileAtomically(output, tabText(document->table, "\n"));
+    else
+        written = io::writeFileAtomically(output,
+                                          io::toWindows1252(tabText(document->table, "\r\n")));
+    if (!written) {
+        std::fprintf(err, "vasquels-cli: %s\n", written.error().message.c_str());
+        return kExitInput;
+    }
+    std::fprintf(out, "%s : %d analyses -> %s\n", options.input.c_str(),
+                 document->table.analysisCount(), output.c_str());
+    return kExitOk;
+}
+
+int value(const CommonOptions& options, const std::string& columnName,
+          const std::string& unitText, const std::string& executable, std::FILE* out,
+          std::FILE* err)
+{
+    io::SourceUnit unit = io::SourceUnit::MgPerL;
+    if (!io::parseUnit(unitText, unit)) {
+        std::fprintf(err, "vasquels-cli: unité inconnue <%s> : mg/L, meq/L ou mmol/L\n",
+                     unitText.c_str());
+        return kExitUsage;
+    }
+    Loader loader(options, executable, err);
+    auto document = loader.load();
+    if (!document)
+        return kExitInput;
+    const engine::AnalysisTable& table = document->table;
+    const int column = table.findColumn(columnName);
+    if (column < 0) {
+        std::fprintf(err, "vasquels-cli: La colonne <%s> n'existe pas dans <%s>\n",
+                     columnName.c_str(), options.input.c_str());
+        return kExitInput;
+    }
+    const int nameColumn = table.findColumn(engine::header::name);
+    const engine::SpeciesTable species;
+    const char separator = table.decimalSeparator();
+    std::string line;
+    for (int row = 1; row <= table.analysisCount(); ++row) {
+        long double v = 0;
+        switch (unit) {
+        case io::SourceUnit::MgPerL: v = table.value(row, column, &loader.feedback()); break;
+        case io::SourceUnit::MmolPerL:
+            v = table.valueMmol(row, column, species, &loader.feedback());
+            break;
+        case io::SourceUnit::MeqPerL:
+            v = table.valueMeq(row, column, species, &loader.feedback());
+            break;
+        }
+        line.assign(engine::trimmed(table.cell(row, nameColumn)));
+        line.push_back('\t');
+        line.append(engine::formatGeneral(v, 6, separator));
+        line.push_back('\n');
+        std::fputs(line.c_str(), out);
+    }
+    return kExitOk;
+}
+
+int summary(const CommonOptions& options, const std::string& executable, std::FILE* out,
+            std::FILE* err)
+{
+    Loader loader(options, executable, err);
+    auto document = loader.load();
+    if (!document)
+        return kExitInput;
+    const engine::AnalysisTable& table = document->table;
+    const int n = table.analysisCount();
+    std::fprintf(out, "Fichier    : %s\n", options.input.c_str());
+    std::fprintf(out, "Analyses   : %d\n", n);
+    std::fprintf(out, "Colonnes   : %d\n", table.columnCount());
+
+    std::map<std::string, int> groups;
+    const int groupColumn = table.groupColumn();
+    for (int row = 1; row <= n; ++row)
+        ++groups[std::string(engine::trimmed(table.cell(row, groupColumn)))];
+    std::fprintf(out, "Groupes    :");
+    for (const auto& [group, count] : groups) {
+        std::string legend;
+        char* end = nullptr;
+        const long g = std::strtol(group.c_str(), &end, 10);
+        if (!group.empty() && end && *end == '\0' && g >= 1 && g <= Document::kGroups)
+            legend = std::string(engine::trimmed(document->legend[static_cast<size_t>(g)][1]));
+        std::fprintf(out, " %s%s%s%s (%d)", group.empty() ? "(aucun)" : group.c_str(),
+                     legend.empty() ? "" : " \"", legend.c_str(), legend.empty() ? "" : "\"",
+                     count);
+    }
+    std::fprintf(out, "\n\n%-8s %8s %12s %12s %12s   (mg/L)\n", "ion", "valeurs", "min",
+                 "moyenne", "max");
+    const char separator = table.decimalSeparator();
+    for (const char* ion : {"Ca", "Mg", "Na", "K", "HCO3", "CO3", "Cl", "SO4", "NO3"}) {
+        const int column = table.findColumn(ion);
+        int count = 0;
+        long double low = 0, high = 0, sum = 0;
+        for (int row = 1; row <= n && column >= 0; ++row) {
+            if (engine::trimmed(table.cell(row, column)).empty())
+                continue;
+            const long double v = table.value(row, column);
+            low = count == 0 ? v : std::min(low, v);
+            high = count == 0 ? v : std::max(high, v);
+            sum += v;
+            ++count;
+        }
+        if (count == 0) {
+            std::fprintf(out, "%-8s %8d\n", ion, 0);
+            continue;
+        }
+        std::fprintf(out, "%-8s %8d %12s %12s %12s\n", ion, count,
+                     engine::formatGeneral(low, 5, separator).c_str(),
+                     engine::formatGeneral(sum / count, 5, separator).c_str(),
+                     engine::formatGeneral(high, 5, separator).c_str());
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
+        const std::string& executable)
+{
+    CLI::App app{"Vasquels without a window: read, convert and inspect tables of water analyses.",
+                 "vasquels-cli"};
+    app.require_subcommand(1);
+    std::string programDirectory;
+    app.add_option("--program-dir", programDirectory,
+                   "Directory of the program's own files (correspondence file, extra columns)");
+
+    CommonOptions convertOptions;
+    std::string output;
+    CLI::App* convertCommand = app.add_subcommand(
+        "convert", "Read a data file or text table and write it as .vsq, .txt (Windows-1252) or "
+                   ".tsv (UTF-8)");
+    addCommon(convertCommand, convertOptions, true);
+    convertCommand->add_option("-o,--output", output, "Output file: .vsq, .txt or .tsv")
+        ->required();
+
+    CommonOptions valueOptions;
+    std::string column;
+    std::string valueUnit = "mg/L";
+    CLI::App* valueCommand =
+        app.add_subcommand("value", "Print one value of a column per analysis (name, value)");
+    valueCommand->add_option("input", valueOptions.input,
+                             "Data file (.vsq) or text table (.txt, .csv)")
+        ->required();
+    valueCommand->add_option("--column", column, "Column header, such as Ca")->required();
+    valueCommand->add_option("--unit", valueUnit, "Unit of the values printed: mg/L, meq/L or "
+                                                  "mmol/L (default mg/L)");
+    valueCommand->add_option("--source-unit", valueOptions.unit,
+                             "Unit of the ions of a text table without a #unit= line");
+    valueCommand->add_option("--decimal", valueOptions.decimal, "Decimal separator: . or ,")
+        ->check(CLI::IsMember({".", ","}));
+
+    CommonOptions summaryOptions;
+    CLI::App* summaryCommand =
+        app.add_subcommand("summary", "Print the number of analyses, groups and ion ranges");
+    addCommon(summaryCommand, summaryOptions, true);
+
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        std::ostringstream o, e2;
+        const int status = app.exit(e, o, e2);
+        std::fputs(o.str().c_str(), out);
+        std::fputs(e2.str().c_str(), err);
+        return status == 0 ? kExitOk : kExitUsage;
+    }
+    for (CommonOptions* o : {&convertOptions, &valueOptions, &summaryOptions})
+        o->programDirectory = programDirectory;
+
+    if (convertCommand->parsed())
+        return convert(convertOptions, output, executable, out, err);
+    if (valueCommand->parsed())
+        return value(valueOptions, column, valueUnit, executable, out, err);
+    return summary(summaryOptions, executable, out, err);
+}
+
+} // namespace vsq::cli

@@ -1,0 +1,113 @@
+// The analysis table: text cells, row 0 the headers, one row per water analysis.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vsq::engine {
+
+class Feedback;
+class SpeciesTable;
+struct Species;
+
+class AnalysisTable {
+public:
+    // An empty table with the canonical columns followed by `extraColumns`.
+    explicit AnalysisTable(std::vector<std::string> extraColumns = {});
+
+    // Empties the table: canonical headers, then the extra columns; one empty data row; N = 0.
+    void initialise();
+    const std::vector<std::string>& extraColumns() const { return m_extraColumns; }
+    void setExtraColumns(std::vector<std::string> names) { m_extraColumns = std::move(names); }
+
+    int rowCount() const { return static_cast<int>(m_rows.size()); }
+    int columnCount() const { return m_columnCount; }
+    // N: the number of analyses (rows 1 to N).
+    int analysisCount() const { return m_analysisCount; }
+    void setAnalysisCount(int count) { m_analysisCount = count; }
+
+    // Cell text; an empty view outside the table (column -1 included).
+    std::string_view cell(int row, int column) const
+    {
+        if (row < 0 || row >= rowCount() || column < 0 || column >= m_columnCount)
+            return {};
+        return m_rows[static_cast<size_t>(row)][static_cast<size_t>(column)];
+    }
+    // Writes a cell; a position outside the table is ignored.
+    void setCell(int row, int column, std::string text)
+    {
+        if (row < 0 || row >= rowCount() || column < 0 || column >= m_columnCount)
+            return;
+        m_rows[static_cast<size_t>(row)][static_cast<size_t>(column)] = std::move(text);
+    }
+    // Direct access to a cell's storage for writers that format in place.
+    std::string& cellStorage(int row, int column)
+    {
+        return m_rows[static_cast<size_t>(row)][static_cast<size_t>(column)];
+    }
+    std::vector<std::string>& row(int row) { return m_rows[static_cast<size_t>(row)]; }
+    const std::vector<std::string>& row(int row) const { return m_rows[static_cast<size_t>(row)]; }
+
+    void setRowCount(int rows);
+    void setColumnCount(int columns);
+    // Empties every cell of rows 1 on, columns 1 on (the first step of a text import).
+    void clearData();
+    void insertRows(int at, int count);
+    void removeRows(int first, int count);
+
+    // Column lookup: headers and `name` trimmed, exact comparison, the last match wins; -1 for
+    // an empty name or no match. Never creates, never reports.
+    int findColumn(std::string_view name) const;
+    bool columnExists(std::string_view name) const { return findColumn(name) >= 0; }
+    // Column lookup as the program uses it: on no match with auto-create mode on, the first
+    // column whose header is empty receives the name (or a column is appended); with the mode
+    // off, the confirmation of a missing column is asked through `feedback` and -1 returned.
+    int column(std::string_view name, Feedback* feedback = nullptr);
+
+    // On while the current source is a data file, off for a spreadsheet.
+    bool autoCreate() const { return m_autoCreate; }
+    void setAutoCreate(bool on) { m_autoCreate = on; }
+
+    // Positions of "Groupe", "Balance" and "cC±%", looked up once after each load.
+    void refreshCachedColumns();
+    int groupColumn() const { return m_groupColumn; }
+    int balanceColumn() const { return m_balanceColumn; }
+    int deviationColumn() const { return m_deviationColumn; }
+
+    // The decimal separator in use (the locale's): "." or ",".
+    char decimalSeparator() const { return m_separator; }
+    void setDecimalSeparator(char separator) { m_separator = separator; }
+
+    // Value readers (the cell text through number parsing).
+    // As stored: mg/L for the ions.
+    long double value(int row, int column, Feedback* feedback = nullptr) const;
+    // mmol/L: divided by the molar mass of the column's species when it has one.
+    long double valueMmol(int row, int column, const SpeciesTable& species,
+                          Feedback* feedback = nullptr) const;
+    // meq/L: divided by the molar mass, times the absolute charge; a species of charge 0
+    // gives its mmol/L.
+    long double valueMeq(int row, int column, const SpeciesTable& species,
+                         Feedback* feedback = nullptr) const;
+    // A value typed in mmol/L, in mg/L: the parsed value times the molar mass.
+    long double mmolToMg(int row, int column, const SpeciesTable& species,
+                         Feedback* feedback = nullptr) const;
+    // The same readers by header name (one lookup per call; loops should look up once).
+    long double value(int row, std::string_view name, Feedback* feedback = nullptr) const;
+
+    // The species record whose name is the column's trimmed header, or null.
+    const Species* columnSpecies(int column, const SpeciesTable& species) const;
+
+private:
+    std::vector<std::vector<std::string>> m_rows;
+    std::vector<std::string> m_extraColumns;
+    int m_columnCount = 0;
+    int m_analysisCount = 0;
+    int m_groupColumn = -1;
+    int m_balanceColumn = -1;
+    int m_deviationColumn = -1;
+    bool m_autoCreate = true;
+    char m_separator = '.';
+};
+
+} // namespace vsq::engine

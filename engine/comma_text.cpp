@@ -1,0 +1,110 @@
+// Comma text, read leniently and written canonically.
+#include "comma_text.h"
+
+namespace vsq::engine {
+
+namespace {
+
+bool isBlank(char c)
+{
+    auto u = static_cast<unsigned char>(c);
+    return u >= 1 && u <= 32;
+}
+
+} // namespace
+
+void splitCommaText(std::string_view line, std::vector<std::string>& items)
+{
+    items.clear();
+    // A NUL ends the line, as it ends the text for the program's other readers.
+    if (size_t nul = line.find('\0'); nul != std::string_view::npos)
+        line = line.substr(0, nul);
+    const size_t n = line.size();
+    size_t p = 0;
+    while (p < n && isBlank(line[p]))
+        ++p;
+    while (p < n) {
+        std::string item;
+        if (line[p] == '"') {
+            ++p;
+            while (p < n) {
+                if (line[p] == '"') {
+                    if (p + 1 < n && line[p + 1] == '"') {
+                        item.push_back('"');
+                        p += 2;
+                        continue;
+                    }
+                    ++p; // closing quote
+                    break;
+                }
+                item.push_back(line[p++]);
+            }
+        } else {
+            size_t start = p;
+            while (p < n && !isBlank(line[p]) && line[p] != ',')
+                ++p;
+            item.assign(line.substr(start, p - start));
+        }
+        items.push_back(std::move(item));
+        while (p < n && isBlank(line[p]))
+            ++p;
+        if (p < n && line[p] == ',') {
+            if (p + 1 == n)
+                items.emplace_back(); // a trailing comma ends with an empty item
+            ++p;
+            while (p < n && isBlank(line[p]))
+                ++p;
+        }
+    }
+}
+
+std::vector<std::string> splitCommaText(std::string_view line)
+{
+    std::vector<std::string> items;
+    splitCommaText(line, items);
+    return items;
+}
+
+void appendCommaItem(std::string& out, std::string_view item)
+{
+    bool quote = false;
+    for (char c : item) {
+        if (static_cast<unsigned char>(c) <= 32 || c == '"' || c == ',') {
+            quote = true;
+            break;
+        }
+    }
+    if (!quote) {
+        out.append(item);
+        return;
+    }
+    out.push_back('"');
+    for (char c : item) {
+        if (c == '"')
+            out.push_back('"');
+        out.push_back(c);
+    }
+    out.push_back('"');
+}
+
+void appendCommaText(std::string& out, const std::vector<std::string>& items)
+{
+    if (items.size() == 1 && items.front().empty()) {
+        out.append("\"\"");
+        return;
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            out.push_back(',');
+        appendCommaItem(out, items[i]);
+    }
+}
+
+std::string joinCommaText(const std::vector<std::string>& items)
+{
+    std::string out;
+    appendCommaText(out, items);
+    return out;
+}
+
+} // namespace vsq::engine

@@ -1,0 +1,116 @@
+// One piece of work: the analysis table with the legends, styles and diagram settings that the
+// data file keeps beside it.
+#pragma once
+
+#include "analysis_table.h"
+#include "text_grid.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vsq::engine {
+
+// A colour as the data file stores it: red in the low byte, then green, then blue (0x00BBGGRR).
+using Colour = std::int64_t;
+constexpr Colour rgb(int r, int g, int b) { return r + 256 * g + 65536 * static_cast<Colour>(b); }
+
+struct GroupColour {
+    Colour fill = 0;
+    Colour border = 0;
+};
+
+// A slot of the Schoeller or Stiff selection: the text shown and the analysis row.
+struct Selection {
+    std::string text;
+    std::int64_t row = 0;
+};
+
+// A label that the user dragged on a diagram (pixels of the last drawing, thousandths).
+struct LabelPosition {
+    std::int64_t row = 0;      // analysis row, 1 to 10500
+    std::int64_t pointX = 0;   // pixels
+    std::int64_t pointY = 0;   // pixels
+    std::int64_t labelX = 0;   // thousandths
+    std::int64_t labelY = 0;   // thousandths
+    std::string letter;        // "C", "A" or "L" for the Piper sets; empty for XY
+};
+
+struct PiperSettings {
+    std::string title = "Diagramme de Piper";
+    std::string secondTitle;
+    std::string cationCaption = "Cations";
+    std::string anionCaption = "Anions";
+    TextGrid styles = defaultStyleTable();
+
+    // The 31 x 10 style table with the defaults of every group row.
+    static TextGrid defaultStyleTable();
+};
+
+struct SchoellerSettings {
+    static constexpr int kSlots = 25;
+    std::string placeTitle = "Lieu";
+    TextGrid lineStyles = defaultLineStyles(); // 26 rows: header, then slots 1 to 25
+    std::array<Selection, kSlots> selections;
+    std::int64_t selectionCount = 0;
+
+    static TextGrid defaultLineStyles();
+};
+
+struct StiffSettings {
+    static constexpr int kSlots = 40;
+    std::string placeTitle = "Lieu";
+    // Polygon border, polygon fill, frames and their texts, names.
+    std::array<Colour, 4> colours = {rgb(10, 32, 135), rgb(128, 255, 255), rgb(1, 125, 135),
+                                     rgb(5, 9, 135)};
+    std::array<Selection, kSlots> selections;
+    std::int64_t selectionCount = 0;
+};
+
+struct XySettings {
+    TextGrid styles = PiperSettings::defaultStyleTable();
+    std::string xTitle = "c25°C";
+    std::string yTitle = "TDS";
+    std::int64_t xChoice = 6; // index in the column list: "n", "TDS", "Libellé", "Groupe", "T°C"...
+    std::int64_t yChoice = 1;
+    TextGrid axes = defaultAxisTable();
+    TextGrid lines = defaultLineTable();
+
+    static TextGrid defaultAxisTable();
+    static TextGrid defaultLineTable();
+};
+
+struct LabelPositions {
+    std::vector<LabelPosition> anion;   // "& piper étiquettes xy_i_A"
+    std::vector<LabelPosition> diamond; // "& piper étiquettes xy_i_L"
+    std::vector<LabelPosition> cation;  // "& piper étiquettes xy_i_C"
+    std::vector<LabelPosition> xy;      // "& XY étiquettes xy_i"
+};
+
+struct Document {
+    static constexpr int kGroups = 30;
+
+    explicit Document(std::vector<std::string> extraColumns = {});
+
+    AnalysisTable table;
+    TextGrid legend = defaultLegendTable();          // 31 x 4: "Groupe", "Légende", "Fond", "Bord"
+    std::array<GroupColour, kGroups + 1> colours = defaultGroupColours(); // entry 0: no group
+    PiperSettings piper;
+    SchoellerSettings schoeller;
+    StiffSettings stiff;
+    XySettings xy;
+    LabelPositions labels;
+
+    std::string placeTitle = "Lieu :"; // from a text import's "LIEU" line
+    std::string fileName;              // current file, empty before the first load or save
+    bool modified = false;
+
+    // Legend, styles, colours and diagram settings back to their defaults; the table stays.
+    void resetSettings();
+
+    static TextGrid defaultLegendTable();
+    static std::array<GroupColour, kGroups + 1> defaultGroupColours();
+};
+
+} // namespace vsq::engine

@@ -1,0 +1,71 @@
+// Error factories: each writes its message once, complete with the facts it is given.
+#include "error.h"
+
+namespace vsq::engine {
+
+Error Error::fileMissing(const std::string& file, std::string message)
+{
+    return {ErrorCause::FileMissing, std::move(message), file, 0};
+}
+
+Error Error::fileUnreadable(const std::string& file, const std::string& reason)
+{
+    return {ErrorCause::FileUnreadable,
+            "Le fichier <" + file + "> ne peut pas être lu : " + reason, file, 0};
+}
+
+Error Error::fileUnwritable(const std::string& file, const std::string& reason)
+{
+    return {ErrorCause::FileUnwritable,
+            "Le fichier <" + file + "> ne peut pas être écrit : " + reason +
+                " (le fichier précédent est resté intact)",
+            file, 0};
+}
+
+Error Error::notADataFile(const std::string& file, std::string message)
+{
+    return {ErrorCause::NotADataFile, std::move(message), file, 1};
+}
+
+Error Error::truncatedSection(const std::string& file, int line, std::string message)
+{
+    return {ErrorCause::TruncatedSection, std::move(message), file, line};
+}
+
+Error Error::badInteger(const std::string& file, int line, const std::string& text)
+{
+    std::string shown = text.size() > 60 ? text.substr(0, 60) + "..." : text;
+    return {ErrorCause::BadInteger,
+            "Le fichier <" + file + ">, ligne " + std::to_string(line) +
+                " : un nombre entier est attendu, la ligne contient <" + shown + ">",
+            file, line};
+}
+
+Error Error::noHeaderLine(const std::string& file)
+{
+    return {ErrorCause::NoHeaderLine,
+            "Le fichier <" + file +
+                "> n'a pas de ligne d'intitulés : aucune ligne ne contient NOM, NAME ou SAMPLE",
+            file, 0};
+}
+
+Error Error::headerWithoutTab(const std::string& file, int line, std::string message)
+{
+    return {ErrorCause::HeaderWithoutTab, std::move(message), file, line};
+}
+
+Error Error::unknownUnit(const std::string& file, const std::string& found)
+{
+    std::string message = "Le fichier <" + file + "> ";
+    message += found.empty() ? "n'indique pas son unité (ligne #unit=)"
+                             : "indique une unité inconnue <" + found + ">";
+    message += " : choisir l'unité des ions parmi mg/L, meq/L et mmol/L";
+    return {ErrorCause::UnknownUnit, std::move(message), file, 0};
+}
+
+Error Error::notATable(const std::string& file, const std::string& reason)
+{
+    return {ErrorCause::NotATable, "Le fichier <" + file + "> : " + reason, file, 0};
+}
+
+} // namespace vsq::engine

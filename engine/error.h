@@ -1,0 +1,40 @@
+// Errors returned as values by the engine and io layers.
+#pragma once
+
+#include <string>
+
+namespace vsq::engine {
+
+enum class ErrorCause {
+    FileMissing,        // the file does not exist
+    FileUnreadable,     // it exists but cannot be opened or read
+    FileUnwritable,     // it cannot be created, written or renamed into place
+    NotADataFile,       // the first line lacks the data-file header
+    TruncatedSection,   // a section ended before its fixed count of lines
+    BadInteger,         // an integer line holds something else
+    NoHeaderLine,       // a text table has no header line (NOM / NAME / SAMPLE)
+    HeaderWithoutTab,   // the header line holds a single field
+    UnknownUnit,        // a text table without a known "#unit=" and none given
+    NegativeIonicStrength,
+    NotATable,          // a text file that holds nothing a table can be made of
+};
+
+struct Error {
+    ErrorCause cause = ErrorCause::FileUnreadable;
+    std::string message; // for people, complete: it names the file and the problem
+    std::string file;    // where, when the error concerns a file
+    int line = 0;        // 1-based line of that file, 0 when none
+
+    static Error fileMissing(const std::string& file, std::string message);
+    static Error fileUnreadable(const std::string& file, const std::string& reason);
+    static Error fileUnwritable(const std::string& file, const std::string& reason);
+    static Error notADataFile(const std::string& file, std::string message);
+    static Error truncatedSection(const std::string& file, int line, std::string message);
+    static Error badInteger(const std::string& file, int line, const std::string& text);
+    static Error noHeaderLine(const std::string& file);
+    static Error headerWithoutTab(const std::string& file, int line, std::string message);
+    static Error unknownUnit(const std::string& file, const std::string& found);
+    static Error notATable(const std::string& file, const std::string& reason);
+};
+
+} // namespace vsq::engine

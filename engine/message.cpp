@@ -1,0 +1,74 @@
+// Messages made of built-in texts and language texts.
+#include "message.h"
+
+#include <charconv>
+
+namespace vsq::engine {
+
+Message& Message::operator<<(std::string_view text)
+{
+    if (!m_pieces.empty() && m_pieces.back().number == 0)
+        m_pieces.back().text.append(text);
+    else
+        m_pieces.push_back({std::string(text), 0});
+    return *this;
+}
+
+Message& Message::operator<<(long long number)
+{
+    char buffer[24];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, number).ptr;
+    return *this << std::string_view(buffer, static_cast<size_t>(end - buffer));
+}
+
+Message& Message::text(int languageNumber)
+{
+    m_pieces.push_back({std::string(), languageNumber});
+    return *this;
+}
+
+std::string Message::render(const TextLookup& lookup) const
+{
+    std::string out;
+    for (const Piece& piece : m_pieces)
+        out += piece.number > 0 ? lookup(piece.number) : piece.text;
+    return out;
+}
+
+std::string Message::render() const { return render(builtinLanguageText); }
+
+std::vector<int> Message::languageNumbers() const
+{
+    std::vector<int> numbers;
+    for (const Piece& piece : m_pieces)
+        if (piece.number > 0)
+            numbers.push_back(piece.number);
+    return numbers;
+}
+
+std::string missingLanguageText(int number) { return "ww(" + std::to_string(number) + ")=?"; }
+
+std::string builtinLanguageText(int number)
+{
+    // The French texts of the numbers that the engine and io layers show, so that a run
+    // without a language file (the command line, the tests) still says something useful.
+    switch (number) {
+    case 177: return "Le tableau ne contient aucune analyse : rien n'est enregistré.";
+    case 392: return " ligne ";
+    case 514: return "Log(K) hors limites (plus de 4000 en valeur absolue) à la ligne ";
+    case 515: return " : ramené à 4000";
+    case 700: return "Fin de section prématurée dans le fichier de données";
+    case 701: return "La lecture des paramètres s'arrête ; le tableau garde ce qui a été lu.";
+    case 974: return "Trop d'analyses : la limite est de ";
+    case 975: return "Les noms sont gardés, les autres colonnes ne sont pas remplies.";
+    case 978: return "Impossible de copier le fichier vers";
+    case 979: return "Vérifier les droits d'écriture du répertoire";
+    case 980: return "L'importation est arrêtée.";
+    case 981: return "Erreur de lecture du fichier de travail.";
+    case 982: return "La ligne des intitulés du fichier";
+    case 983: return " ne contient aucune tabulation ni aucun point-virgule";
+    default: return missingLanguageText(number);
+    }
+}
+
+} // namespace vsq::engine

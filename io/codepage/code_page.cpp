@@ -1,0 +1,164 @@
+// Conversions between the Windows-1252 files and the program's UTF-8 text, through iconv.
+#include "code_page.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace vsq::io {
+
+namespace {
+
+// Length of the valid UTF-8 sequence at p (1 to 4), or 0 when it is not valid.
+size_t utf8SequenceLength(const unsigned char* p, const unsigned char* end)
+{
+    const unsigned char c = p[0];
+    if (c < 0x80)
+        return 1;
+    size_t length = 0;
+    unsigned min = 0;
+    if ((c & 0xE0) == 0xC0) {
+        length = 2;
+        min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        length = 3;
+        min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        length = 4;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (static_cast<size_t>(end - p) < length)
+        return 0;
+    unsigned code = c & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (p[i] & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+// One iconv conversion with a replacement for what the target cannot hold.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (m_cd != reinterpret_cast<iconv_t>(-1))
+            iconv_close(m_cd);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts `in`; an input sequence that cannot be converted is skipped (its length given
+    // by `skip`) and `replacement` written instead.
+    template <typename Skip>
+    std::string convert(std::string_view in, std::string_view replacement, Skip skip)
+    {
+        std::string out;
+        if (m_cd == reinterpret_cast<iconv_t>(-1))
+            return std::string(in);
+        out.resize(in.size() * 2 + 16);
+        char* inPtr = const_cast<char*>(in.data());
+        size_t inLeft = in.size();
+        size_t used = 0;
+        while (inLeft > 0) {
+            char* outPtr = out.data() + used;
+            size_t outLeft = out.size() - used;
+            size_t rc = iconv(m_cd, &inPtr, &inLeft, &outPtr, &outLeft);
+            used = out.size() - outLeft;
+            if (rc != static_cast<size_t>(-1))
+                break;
+            if (errno == E2BIG) {
+                out.resize(out.size() * 2);
+            } else { // EILSEQ or EINVAL: an input sequence the conversion cannot take
+                size_t n = skip(reinterpret_cast<const unsigned char*>(inPtr), inLeft);
+                inPtr += n;
+                inLeft -= n;
+                if (out.size() - used < replacement.size())
+                    out.resize(out.size() * 2 + replacement.size());
+                out.replace(used, replacement.size(), replacement);
+                used += replacement.size();
+                iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+            }
+        }
+        out.resize(used);
+        return out;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+bool isAscii(std::string_view bytes)
+{
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+Encoding detectEncoding(std::string_view bytes)
+{
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        return Encoding::Utf8WithBom;
+    auto p = reinterpret_cast<const unsigned char*>(bytes.data());
+    auto end = p + bytes.size();
+    bool nonAscii = false;
+    while (p < end) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        size_t n = utf8SequenceLength(p, end);
+        if (n == 0)
+            return Encoding::Windows1252;
+        nonAscii = true;
+        p += n;
+    }
+    return nonAscii ? Encoding::Utf8 : Encoding::Windows1252;
+}
+
+std::string decodeText(std::string_view bytes, Encoding* detected)
+{
+    const Encoding encoding = detectEncoding(bytes);
+    if (detected)
+        *detected = encoding;
+    switch (encoding) {
+    case Encoding::Utf8WithBom:
+        return std::string(bytes.substr(3));
+    case Encoding::Utf8:
+        return std::string(bytes);
+    case Encoding::Windows1252:
+        break;
+    }
+    return fromWindows1252(bytes);
+}
+
+std::string fromWindows1252(std::string_view bytes)
+{
+    if (isAscii(bytes))
+        return std::string(bytes);
+    Converter converter("UTF-8", "WINDOWS-1252");
+    return converter.convert(bytes, "\xEF\xBF\xBD", [](const unsigned char*, size_t) {
+        return size_t{1}; // the five bytes the code page leaves undefined
+    });
+}
+
+std::string toWindows1252(std::string_view utf8)
+{
+    if (isAscii(utf8))
+        return std::string(utf8);
+    Converter converter("WINDOWS-1252", "UTF-8");
+    return converter.convert(utf8, "?", [](const unsigned char* p, size_t left) {
+        size_t n = utf8SequenceLength(p, p + left);
+        return n == 0 ? size_t{1} : n; // a character the code page lacks, or a stray byte
+    });
+}
+
+} // namespace vsq::io

@@ -1,0 +1,182 @@
+// Writing the data file: the table, then the settings sections, in Windows-1252 with CR LF.
+#include "data_file_writer.h"
+
+#include "data_file_format.h"
+
+#include "io/codepage/code_page.h"
+#include "io/text_file.h"
+
+#include "engine/comma_text.h"
+#include "engine/document.h"
+#include "engine/text_util.h"
+
+#include <charconv>
+
+namespace vsq::io {
+
+using engine::Document;
+using engine::TextGrid;
+using engine::TextRow;
+
+namespace {
+
+// Accumulates the lines of the file in one buffer, each ended by CR LF.
+class LineWriter {
+public:
+    explicit LineWriter(std::string& out) : m_out(out) {}
+
+    void line(std::string_view text)
+    {
+        m_out.append(text);
+        m_out.append("\r\n");
+    }
+    void integer(long long value)
+    {
+        char buffer[24];
+        auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+        line(std::string_view(buffer, static_cast<size_t>(end - buffer)));
+    }
+    // A grid row as comma text. A cell holding one space is written as an empty item: the
+    // reader stores every empty item as one space, so both read back the same and a file
+    // read and written again keeps its bytes.
+    void row(const TextRow& cells)
+    {
+        if (cells.size() == 1 && (cells[0].empty() || cells[0] == " ")) {
+            line("\"\"");
+            return;
+        }
+        for (size_t i = 0; i < cells.size(); ++i) {
+            if (i > 0)
+                m_out.push_back(',');
+            if (cells[i] != " ")
+                engine::appendCommaItem(m_out, cells[i]);
+        }
+        m_out.append("\r\n");
+    }
+    void grid(const TextGrid& rows)
+    {
+        for (const TextRow& r : rows)
+            row(r);
+    }
+    void end() { line(datafile::kSectionEnd); }
+
+private:
+    std::string& m_out;
+};
+
+void writeSelections(LineWriter& w, const auto& selections, long long count)
+{
+    for (const engine::Selection& s : selections) {
+        w.line(s.text);
+        w.integer(s.row);
+    }
+    w.integer(count);
+}
+
+void writeLabels(LineWriter& w, std::string_view marker,
+                 const std::vector<engine::LabelPosition>& labels, bool withLetter)
+{
+    w.line(marker);
+    for (const engine::LabelPosition& l : labels) {
+        w.integer(l.row);
+        w.integer(l.pointX);
+        w.integer(l.pointY);
+        w.integer(l.labelX);
+        w.integer(l.labelY);
+        if (withLetter)
+            w.line(l.letter);
+    }
+    w.end();
+}
+
+std::string dataFileText(const Document& document)
+{
+    std::string out;
+    const engine::AnalysisTable& table = document.table;
+    out.reserve(static_cast<size_t>(table.analysisCount() + 1) *
+                    static_cast<size_t>(table.columnCount()) * 8 + 65536);
+    LineWriter w(out);
+
+    // 1. The analysis table, header row first.
+    const int rows = std::min(table.rowCount(), table.analysisCount() + 1);
+    for (int r = 0; r < rows; ++r)
+        w.row(table.row(r));
+    w.end();
+
+    // 2. The legend table.
+    w.grid(document.legend);
+    w.end();
+
+    // 3. Piper: titles and captions, then the style table.
+    w.line(document.piper.title);
+    w.line(document.piper.secondTitle);
+    w.line(document.piper.cationCaption);
+    w.line(document.piper.anionCaption);
+    w.grid(document.piper.styles);
+    w.end();
+
+    // 4. Group colours 1 to 30: fill, then border.
+    for (int g = 1; g <= datafile::kColourPairs; ++g) {
+        w.integer(document.colours[static_cast<size_t>(g)].fill);
+        w.integer(document.colours[static_cast<size_t>(g)].border);
+    }
+    w.end();
+
+    // 5. Schoeller.
+    w.line(document.schoeller.placeTitle);
+    w.grid(document.schoeller.lineStyles);
+    writeSelections(w, document.schoeller.selections, document.schoeller.selectionCount);
+    w.end();
+
+    // 6. Stiff.
+    w.line(document.stiff.placeTitle);
+    for (engine::Colour c : document.stiff.colours)
+        w.integer(c);
+    writeSelections(w, document.stiff.selections, document.stiff.selectionCount);
+    w.end();
+
+    // 7. XY: styles; axis titles and column choices, axis table; line table.
+    w.grid(document.xy.styles);
+    w.end();
+    w.line(document.xy.xTitle);
+    w.line(document.xy.yTitle);
+    w.integer(document.xy.xChoice);
+    w.integer(document.xy.yChoice);
+    w.grid(document.xy.axes);
+    w.end();
+    w.grid(document.xy.lines);
+    w.end();
+
+    // 8. Label positions that the user moved.
+    writeLabels(w, datafile::kPiperAnionLabels, document.labels.anion, true);
+    writeLabels(w, datafile::kPiperDiamondLabels, document.labels.diamond, true);
+    writeLabels(w, datafile::kPiperCationLabels, document.labels.cation, true);
+    writeLabels(w, datafile::kXyLabels, document.labels.xy, false);
+    return out;
+}
+
+} // namespace
+
+std::vector<std::string> dataFileLines(const Document& document)
+{
+    const std::string text = dataFileText(document);
+    std::vector<std::string> lines;
+    for (std::string_view line : splitLines(text))
+        lines.emplace_back(line);
+    return lines;
+}
+
+engine::Result<void> writeDataFile(const Document& document, const std::filesystem::path& path)
+{
+    return writeFileAtomically(path, toWindows1252(dataFileText(document)));
+}
+
+std::filesystem::path saveAsName(const std::filesystem::path& chosen)
+{
+    const std::string name = chosen.string();
+    if (engine::contains(engine::toUpper(name), ".VSQ"))
+        return chosen;
+    return std::filesystem::path(name + ".vsq");
+}
+
+} // namespace vsq::io

@@ -1,0 +1,26 @@
+// The data-file writer: every section of a document, Windows-1252, CR LF.
+#pragma once
+
+#include "engine/result.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vsq::engine {
+struct Document;
+}
+
+namespace vsq::io {
+
+// The lines of the data file of a document (UTF-8, without line ends).
+std::vector<std::string> dataFileLines(const engine::Document& document);
+
+// Writes the data file, replacing `path` only once the whole file is written.
+engine::Result<void> writeDataFile(const engine::Document& document,
+                                   const std::filesystem::path& path);
+
+// The save-as name: ".vsq" appended unless the upper-case name already holds ".VSQ".
+std::filesystem::path saveAsName(const std::filesystem::path& chosen);
+
+} // namespace vsq::io

@@ -1,0 +1,24 @@
+// Column-header recognition: which source column feeds which canonical column.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vsq::io {
+
+class CorrespondenceFile;
+
+// Repairs the accents of UTF-8 text that was read as Windows-1252 ("Ã©" -> "é", "Â°" -> "°",
+// "Ã´", "Ã¨", "Ã§", "Ã" + no-break space -> "à", "Ã¢", "Ãª", "Ã®", "Ã»"). One pass replaces the
+// first occurrence of each sequence; passes repeat while "Â" or "Ã" remain, at most as many
+// passes as the text has characters.
+std::string repairAccents(std::string_view text);
+
+// The canonical name of a text-import header field, given already trimmed and upper-cased:
+// everything from the first "(" and then from the first "[" is cut; the trimmed rest is
+// compared with the built-in aliases ("CALCIUM" -> "CA", "MAGNESIUM" -> "Mg" ...), then with
+// the correspondence file's fields; the field comes back unchanged when nothing matches.
+std::string textImportCanonicalName(std::string_view upperField,
+                                    const CorrespondenceFile* correspondence);
+
+} // namespace vsq::io
