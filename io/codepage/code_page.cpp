@@ -2,6 +2,8 @@
 #include "code_page.h"
 
 #include <cerrno>
+#include <cstring>
+#include <memory>
 #include <iconv.h>
 
 namespace vsq::io {
@@ -55,38 +57,36 @@ public:
 
     // Converts `in`; an input sequence that cannot be converted is skipped (its length given
     // by `skip`) and `replacement` written instead.
+    // Converts `in`; an input sequence that cannot be converted is skipped (its length given
+    // by `skip`) and `replacement` written instead. `growth` bounds the output size per input
+    // byte, so the buffer is allocated once, without being cleared first.
     template <typename Skip>
-    std::string convert(std::string_view in, std::string_view replacement, Skip skip)
+    std::string convert(std::string_view in, std::string_view replacement, size_t growth,
+                        Skip skip)
     {
-        std::string out;
         if (m_cd == reinterpret_cast<iconv_t>(-1))
             return std::string(in);
-        out.resize(in.size() * 2 + 16);
+        const size_t capacity = in.size() * growth + replacement.size() + 16;
+        auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
         char* inPtr = const_cast<char*>(in.data());
         size_t inLeft = in.size();
-        size_t used = 0;
+        char* outPtr = buffer.get();
+        size_t outLeft = capacity;
         while (inLeft > 0) {
-            char* outPtr = out.data() + used;
-            size_t outLeft = out.size() - used;
             size_t rc = iconv(m_cd, &inPtr, &inLeft, &outPtr, &outLeft);
-            used = out.size() - outLeft;
             if (rc != static_cast<size_t>(-1))
                 break;
-            if (errno == E2BIG) {
-                out.resize(out.size() * 2);
-            } else { // EILSEQ or EINVAL: an input sequence the conversion cannot take
-                size_t n = skip(reinterpret_cast<const unsigned char*>(inPtr), inLeft);
-                inPtr += n;
-                inLeft -= n;
-                if (out.size() - used < replacement.size())
-                    out.resize(out.size() * 2 + replacement.size());
-                out.replace(used, replacement.size(), replacement);
-                used += replacement.size();
-                iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-            }
+            // EILSEQ or EINVAL: an input sequence the conversion cannot take. The output
+            // cannot run short: `growth` covers the longest conversion of one byte.
+            size_t n = skip(reinterpret_cast<const unsigned char*>(inPtr), inLeft);
+            inPtr += n;
+            inLeft -= n;
+            std::memcpy(outPtr, replacement.data(), replacement.size());
+            outPtr += replacement.size();
+            outLeft -= replacement.size();
+            iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
         }
-        out.resize(used);
-        return out;
+        return std::string(buffer.get(), static_cast<size_t>(outPtr - buffer.get()));
     }
 
 private:
@@ -145,7 +145,8 @@ std::string fromWindows1252(std::string_view bytes)
     if (isAscii(bytes))
         return std::string(bytes);
     Converter converter("UTF-8", "WINDOWS-1252");
-    return converter.convert(bytes, "\xEF\xBF\xBD", [](const unsigned char*, size_t) {
+    // One byte becomes at most three (the euro sign) or the three bytes of U+FFFD.
+    return converter.convert(bytes, "\xEF\xBF\xBD", 3, [](const unsigned char*, size_t) {
         return size_t{1}; // the five bytes the code page leaves undefined
     });
 }
@@ -155,7 +156,8 @@ std::string toWindows1252(std::string_view utf8)
     if (isAscii(utf8))
         return std::string(utf8);
     Converter converter("WINDOWS-1252", "UTF-8");
-    return converter.convert(utf8, "?", [](const unsigned char* p, size_t left) {
+    // Never longer than the UTF-8 text: one byte per character, "?" for one or more bytes.
+    return converter.convert(utf8, "?", 1, [](const unsigned char* p, size_t left) {
         size_t n = utf8SequenceLength(p, p + left);
         return n == 0 ? size_t{1} : n; // a character the code page lacks, or a stray byte
     });

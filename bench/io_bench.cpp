@@ -1,0 +1,117 @@
+// Load and write of data files of 10,000 analyses made from real published analyses.
+#include "io/data_file/data_file_reader.h"
+#include "io/data_file/data_file_writer.h"
+#include "io/text_file.h"
+
+#include "engine/canonical_columns.h"
+#include "engine/document.h"
+#include "engine/number_format.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <map>
+
+namespace {
+
+using vsq::engine::Document;
+
+// The Kwale 2016 analyses, replicated to `count` rows, with every computed column filled as a
+// computation would (numbers, and composite ion cells "value | meq | gamma | activity").
+Document makeDocument(int count)
+{
+    Document document;
+    auto& table = document.table;
+    auto lines = vsq::io::readTextLines(VSQ_SHARED_DATA_DIR "/real/kwale_2016_groundwater.tsv");
+    if (!lines || lines->size() < 2)
+        return document;
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& line : *lines) {
+        std::vector<std::string> fields;
+        size_t start = 0;
+        while (true) {
+            size_t tab = line.find('\t', start);
+            fields.push_back(line.substr(start, tab == std::string::npos ? tab : tab - start));
+            if (tab == std::string::npos)
+                break;
+            start = tab + 1;
+        }
+        rows.push_back(std::move(fields));
+    }
+    std::map<std::string, int> source;
+    for (size_t c = 0; c < rows[0].size(); ++c)
+        source[rows[0][c]] = static_cast<int>(c);
+    const std::pair<const char*, const char*> mapping[] = {
+        {"Nom", "localization"}, {"Libellé", "geology"}, {"Date", "date"},
+        {"T°C", "T_avg"},        {"pH", "pH"},          {"c25°C", "conductivity"},
+        {"Ca", "Ca"},            {"Mg", "Mg"},          {"Na", "Na"},
+        {"K", "K"},              {"HCO3", "alkalinity"}, {"Cl", "Cl"},
+        {"SO4", "SO4"},          {"NO3", "NO3"},        {"F", "F"},
+        {"Br", "Br"},            {"NH4", "NH4"},        {"PO4", "PO4"},
+        {"TOC", "TOC"},          {"eH", "eH"},          {"O2", "DO"}};
+
+    table.setRowCount(count + 1);
+    table.setAnalysisCount(count);
+    const auto canonical = vsq::engine::canonicalColumns();
+    for (int r = 1; r <= count; ++r) {
+        const auto& from = rows[1 + static_cast<size_t>(r - 1) % (rows.size() - 1)];
+        table.setCell(r, 0, vsq::engine::formatCell(r, 4, 0, '.'));
+        table.setCell(r, 4, std::to_string(1 + r % 7));
+        for (const auto& [to, name] : mapping) {
+            const int column = table.findColumn(to);
+            const std::string& text = from[static_cast<size_t>(source[name])];
+            if (vsq::engine::columnKind(to) == vsq::engine::ColumnKind::Input &&
+                vsq::engine::isConvertedIon(to)) {
+                const long double v = vsq::engine::parseNumber(text, '.');
+                table.setCell(r, column,
+                              vsq::engine::formatCell(v, 5, 3, '.') + " | " +
+                                  vsq::engine::formatCell(v / 40, 4, 4, '.') + " | " +
+                                  vsq::engine::formatCell(0.87L, 4, 4, '.') + " | " +
+                                  vsq::engine::formatCell(v / 46, 4, 6, '.'));
+            } else {
+                table.setCell(r, column, text);
+            }
+        }
+        for (int c = 0; c < static_cast<int>(canonical.size()); ++c)
+            if (canonical[static_cast<size_t>(c)].kind == vsq::engine::ColumnKind::Calculated)
+                table.setCell(r, c, vsq::engine::formatCell(r * 0.731L + c, 5, 2, '.'));
+    }
+    return document;
+}
+
+const std::filesystem::path kFile = std::filesystem::temp_directory_path() / "vsq_bench.vsq";
+
+void writeDataFile(benchmark::State& state)
+{
+    const Document document = makeDocument(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto written = vsq::io::writeDataFile(document, kFile);
+        if (!written)
+            state.SkipWithError(written.error().message.c_str());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(kFile));
+}
+BENCHMARK(writeDataFile)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void readDataFile(benchmark::State& state)
+{
+    {
+        const Document document = makeDocument(static_cast<int>(state.range(0)));
+        if (!vsq::io::writeDataFile(document, kFile))
+            state.SkipWithError("cannot write the file to read");
+    }
+    for (auto _ : state) {
+        Document document;
+        auto read = vsq::io::DataFileReader().read(kFile, document, {});
+        if (!read)
+            state.SkipWithError(read.error().message.c_str());
+        benchmark::DoNotOptimize(document.table.analysisCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(readDataFile)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
