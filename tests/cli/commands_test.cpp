@@ -1,0 +1,185 @@
+// vasquels-cli: the verbs on real and faulty files, their outputs and exit statuses.
+#include "cli/commands.h"
+
+#include "io/data_file/data_file_reader.h"
+
+#include "engine/document.h"
+
+#include "tests/support/numbers.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+
+namespace vsq::cli {
+namespace {
+
+const std::string kShared = VSQ_SHARED_DATA_DIR;
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readAll(std::FILE* f)
+{
+    std::rewind(f);
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        text.append(buffer, n);
+    std::fclose(f);
+    return text;
+}
+
+// Runs the command line in this process, with an empty program directory.
+CliRun runCli(std::vector<std::string> args, const test::TempDir& dir)
+{
+    args.insert(args.begin(), {"--program-dir", dir.path().string()});
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    CliRun run;
+    run.status = vsq::cli::run(args, out, err);
+    run.out = readAll(out);
+    run.err = readAll(err);
+    return run;
+}
+
+TEST(Cli, ConvertsALaboratoryTextTableIntoADataFile)
+{
+    test::TempDir dir;
+    const auto output = dir / "meq.vsq";
+    CliRun run = runCli({"convert", kShared + "/workbooks/lab_meq.csv", "-o", output.string()}, dir);
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_NE(run.out.find("25 analyses"), std::string::npos) << run.out;
+
+    engine::Document document;
+    auto read = io::DataFileReader().read(output, document, {});
+    ASSERT_TRUE(read.has_value()) << read.error().message;
+    EXPECT_EQ(document.table.analysisCount(), 25);
+    EXPECT_EQ(document.table.cell(1, 1), "KWAWASCO");
+    EXPECT_TRUE(test::nearRelative(document.table.value(1, "Ca"), 55.10L, 5e-4L));
+}
+
+TEST(Cli, TextOutputsAreTabSeparatedInTheirCodePage)
+{
+    test::TempDir dir;
+    const std::string input = kShared + "/workbooks/lab_utf8_mangled.txt";
+    for (const char* ext : {".tsv", ".txt"}) {
+        const auto output = dir / (std::string("out") + ext);
+        CliRun run = runCli({"convert", input, "-o", output.string()}, dir);
+        ASSERT_EQ(run.status, kExitOk) << run.err;
+        const std::string bytes = test::readBytes(output);
+        const bool utf8 = std::string(ext) == ".tsv";
+        EXPECT_EQ(bytes.rfind(utf8 ? "n\tNom\tLibellé\t" : "n\tNom\tLibell\xE9\t", 0), 0u) << ext;
+        EXPECT_EQ(bytes.find("\r\n") != std::string::npos, !utf8) << ext;
+        // The header row, then 24 analyses.
+        size_t lines = 0;
+        for (char c : bytes)
+            lines += c == '\n';
+        EXPECT_EQ(lines, 25u) << ext;
+        EXPECT_NE(bytes.find("Madzi Kuko Centre\t"), std::string::npos) << ext;
+    }
+}
+
+TEST(Cli, ValuePrintsOneValuePerAnalysisInTheUnitAsked)
+{
+    test::TempDir dir;
+    const std::string input = kShared + "/workbooks/lab_meq.csv";
+    CliRun meq = runCli({"value", input, "--column", "Ca", "--unit", "meq/L"}, dir);
+    ASSERT_EQ(meq.status, kExitOk) << meq.err;
+    ASSERT_EQ(meq.out.rfind("KWAWASCO\t", 0), 0u) << meq.out;
+    EXPECT_TRUE(test::near(std::strtold(meq.out.c_str() + 9, nullptr), 2.7495L, 5e-5L));
+    size_t lines = 0;
+    for (char c : meq.out)
+        lines += c == '\n';
+    EXPECT_EQ(lines, 25u);
+
+    CliRun mg = runCli({"value", input, "--column", "Ca"}, dir);
+    ASSERT_EQ(mg.status, kExitOk) << mg.err;
+    EXPECT_TRUE(test::near(std::strtold(mg.out.c_str() + 9, nullptr), 55.10L, 0.01L));
+
+    CliRun missing = runCli({"value", input, "--column", "Calcium"}, dir);
+    EXPECT_EQ(missing.status, kExitInput);
+    EXPECT_NE(missing.err.find("<Calcium>"), std::string::npos) << missing.err;
+}
+
+TEST(Cli, BadInputsStopWithAClearMessageAndStatusTwo)
+{
+    test::TempDir dir;
+    const auto noUnit = dir.write("sans_unite.txt", "Nom\tCa\r\nA\t12\r\n");
+    const auto notData = dir.write("faux.vsq", "bonjour\r\n");
+    const auto cut = dir.write("coupe.vsq", "n,Nom,Libell\xE9\r\n1,A,x\r\n~\r\n,,,\r\n~\r\nTitre\r\n");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"missing file", {"convert", (dir / "absent.vsq").string(), "-o", "x.vsq"},
+         "absent.vsq"},
+        {"text table without a unit", {"convert", noUnit.string(), "-o", "x.vsq"},
+         "mg/L, meq/L et mmol/L"},
+        {"not a data file", {"summary", notData.string()}, "faux.vsq"},
+        {"truncated settings", {"summary", cut.string()}, "coupe.vsq"},
+        {"unknown unit given", {"convert", noUnit.string(), "--unit", "ppm", "-o", "x.vsq"},
+         "ppm"},
+    };
+    for (const Case& c : cases) {
+        CliRun run = runCli(c.args, dir);
+        EXPECT_EQ(run.status, kExitInput) << c.name << ": " << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": " << run.err;
+        EXPECT_TRUE(run.out.empty()) << c.name;
+    }
+    EXPECT_FALSE(std::filesystem::exists("x.vsq")) << "nothing is written after a failure";
+
+    CliRun withUnit = runCli({"convert", noUnit.string(), "--unit", "meq/L", "-o",
+                           (dir / "ok.vsq").string()}, dir);
+    EXPECT_EQ(withUnit.status, kExitOk) << withUnit.err;
+}
+
+TEST(Cli, UsageErrorsAndHelp)
+{
+    test::TempDir dir;
+    CliRun help = runCli({"convert", "--help"}, dir);
+    EXPECT_EQ(help.status, kExitOk);
+    EXPECT_NE(help.out.find("--unit"), std::string::npos) << help.out;
+
+    CliRun noVerb = runCli({}, dir);
+    EXPECT_EQ(noVerb.status, kExitUsage);
+    CliRun badFormat = runCli({"convert", kShared + "/workbooks/lab_meq.csv", "-o", "x.pdf"}, dir);
+    EXPECT_EQ(badFormat.status, kExitUsage);
+    EXPECT_NE(badFormat.err.find("x.pdf"), std::string::npos);
+    CliRun badDecimal = runCli({"summary", "a.vsq", "--decimal", ";"}, dir);
+    EXPECT_EQ(badDecimal.status, kExitUsage);
+}
+
+TEST(Cli, SummaryCountsAnalysesAndGroups)
+{
+    test::TempDir dir;
+    CliRun run = runCli({"summary", kShared + "/workbooks/lab_meq.csv"}, dir);
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_NE(run.out.find("Analyses   : 25"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("1 (25)"), std::string::npos) << "no group column: group 1";
+    EXPECT_NE(run.out.find("HCO3           25"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("CO3             0"), std::string::npos) << run.out;
+}
+
+TEST(Cli, TheProgramItselfExitsWithTheStatus)
+{
+    test::TempDir dir;
+    const std::string command = std::string(VSQ_CLI_PATH) + " --program-dir " +
+                                dir.path().string() + " summary " +
+                                (dir / "absent.vsq").string() + " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kExitInput);
+}
+
+} // namespace
+} // namespace vsq::cli
