@@ -24,7 +24,9 @@ bool isNumeric(std::string_view text, char separator);
 // rounded once, half away from zero, at the coarser of the two limits. A negative x widens
 // `width` by one. A text shorter than `width` gets two spaces in front per missing character.
 // An integer part longer than `width` digits switches to the exponent form ("1.2346E6").
-// Negative `decimals`: |decimals| - 1 decimals and no leading spaces.
+// Negative `decimals`: |decimals| - 1 decimals and no leading spaces. A value that rounds to
+// zero has no minus sign. Significant digits and decimals are limited to 18 (the digits that
+// extended precision holds).
 std::string formatCell(long double x, int width, int decimals, char separator);
 // The same, appended to `out` (no allocation when `out` has room).
 void appendCell(std::string& out, long double x, int width, int decimals, char separator);
@@ -47,7 +49,8 @@ std::string alignDecimal(std::string_view text, int width, char separator);
 
 // Normalising an imported number text: thousands groups removed ("1.234.567" -> "1234567",
 // "1.234,56" -> "1234" sep "56"), remaining "." and "," made the separator; a text that is
-// not numeric becomes a single space.
+// not numeric (with "." and "," both taken as separators, so that groups of either kind pass
+// under any locale) becomes a single space.
 std::string normaliseImportedNumber(std::string_view text, char separator);
 
 // The digits 0 to 9 of a group text, in order ("G12" -> "12").
