@@ -37,7 +37,9 @@ public:
     // Every row, header first, as comma-text lines (what "wateq4f_comma.dat" holds).
     std::vector<std::string> toCommaLines() const;
     // Reads the lines of a PHREEQC-format database ("wateq4f.dat"): the solution species and
-    // phases, after rows 1 to 3. Tabs and runs of blanks both separate fields.
+    // phases, after rows 1 to 3, up to "EXCHANGE_MASTER_SPECIES". Tabs and runs of blanks both
+    // separate fields. Exponents written "e" are stored as "E" (the cell parsing stops at "e"),
+    // and a "delta_h" given in kJ is stored converted to kcal/mol.
     void readPhreeqcDatabase(const std::vector<std::string>& lines);
 
     TextGrid& grid() { return m_grid; }
@@ -54,8 +56,9 @@ public:
     // log K of the named constant at Tk (kelvin); 0 when no row bears the name.
     long double logK(std::string_view name, long double tk) const;
 
-    // Refreshes "Log(K(T))" and "K(T)" of every row for T in degrees C. A |log K| above 4000
-    // is capped at 4000 and reported: the returned messages are the status-line texts.
+    // Refreshes "Log(K(T))" and "K(T)" of every row for T in degrees C (25 when T + 273.15 is
+    // not positive). A |log K| above 4000 is capped at +-4000, keeping its sign, and reported:
+    // the returned messages (language texts 514, row number, 515) are the status-line texts.
     std::vector<Message> refreshKT(long double temperature);
 
     // Where the rows came from: "de wateq4f_comma.dat", "de " + file name, or empty.

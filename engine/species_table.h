@@ -29,7 +29,9 @@ public:
     // The table laid down from the built-in lines, records refreshed.
     SpeciesTable();
 
-    // The header line and the 31 built-in species lines, as comma text.
+    // The header line and the 31 built-in species lines, as comma text. Items are separated by
+    // blanks, so a missing value is written as the empty quoted item "": it keeps its column
+    // when the line is split and reads 0.
     static const std::array<std::string_view, kSpeciesCount + 1>& builtinLines();
 
     // The grid the user edits (header row and 31 species rows, 6 columns).
@@ -38,7 +40,8 @@ public:
     // Reads every species row of the grid into the records; empty or non-numeric cells give 0.
     void refreshRecords(char separator = '.');
 
-    // The first species whose name equals `name` exactly: 1 to 31, or 0.
+    // The first species whose name equals `name` exactly (case-sensitive; `name` is cut to 80
+    // characters like the stored names, which are trimmed): 1 to 31, or 0.
     int index(std::string_view name) const;
     // The record of that species, or null.
     const Species* find(std::string_view name) const;
