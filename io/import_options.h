@@ -5,6 +5,7 @@
 
 namespace vsq::engine {
 class Feedback;
+class SpeciesTable;
 }
 
 namespace vsq::io {
@@ -27,6 +28,8 @@ struct ImportOptions {
     bool withSettings = true;
     // User aliases of column headers; may be null.
     const CorrespondenceFile* correspondence = nullptr;
+    // Molar masses and charges for the unit conversion; the built-in table when null.
+    const engine::SpeciesTable* species = nullptr;
     // Progress, questions and notices; may be null.
     engine::Feedback* feedback = nullptr;
 };

@@ -14,10 +14,11 @@ class CorrespondenceFile;
 // passes as the text has characters.
 std::string repairAccents(std::string_view text);
 
-// The canonical name of a text-import header field, given already trimmed and upper-cased:
-// everything from the first "(" and then from the first "[" is cut; the trimmed rest is
-// compared with the built-in aliases ("CALCIUM" -> "CA", "MAGNESIUM" -> "Mg" ...), then with
-// the correspondence file's fields; the field comes back unchanged when nothing matches.
+// The canonical name of a text-import header field, given trimmed (it is put in upper case
+// here too): everything from the first "(" and then from the first "[" is cut and the rest
+// trimmed, so 'CA (MG/L)' reads "CA"; that is compared with the built-in aliases
+// ("CALCIUM" -> "CA", "MAGNESIUM" -> "Mg" ...), then with the correspondence file's fields;
+// without a match the cut, trimmed field comes back.
 std::string textImportCanonicalName(std::string_view upperField,
                                     const CorrespondenceFile* correspondence);
 
