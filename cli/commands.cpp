@@ -14,6 +14,7 @@
 
 #include "engine/canonical_columns.h"
 #include "engine/document.h"
+#include "engine/message.h"
 #include "engine/number_format.h"
 #include "engine/species_table.h"
 #include "engine/text_util.h"
@@ -152,11 +153,15 @@ int convert(const CommonOptions& options, const std::string& output,
     if (!document)
         return kExitInput;
     engine::Result<void> written;
-    if (ext == ".vsq")
-        written = io::writeDataFile(*document, output);
-    else if (ext == ".tsv")
+    if (ext == ".vsq") {
+        if (auto saved = io::saveDataFile(*document, output); !saved)
+            written = saved.error();
+    } else if (document->table.analysisCount() <= 0) {
+        written = engine::Error::nothingToSave(output, engine::Message().text(177).render());
+    }
+    if (written && ext == ".tsv")
         written = io::writeFileAtomically(output, tabText(document->table, "\n"));
-    else
+    else if (written && ext == ".txt")
         written = io::writeFileAtomically(output,
                                           io::toWindows1252(tabText(document->table, "\r\n")));
     if (!written) {

@@ -68,4 +68,9 @@ Error Error::notATable(const std::string& file, const std::string& reason)
     return {ErrorCause::NotATable, "Le fichier <" + file + "> : " + reason, file, 0};
 }
 
+Error Error::nothingToSave(const std::string& file, std::string message)
+{
+    return {ErrorCause::NothingToSave, std::move(message), file, 0};
+}
+
 } // namespace vsq::engine

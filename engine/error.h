@@ -17,6 +17,7 @@ enum class ErrorCause {
     UnknownUnit,        // a text table without a known "#unit=" and none given
     NegativeIonicStrength,
     NotATable,          // a text file that holds nothing a table can be made of
+    NothingToSave,      // a save of a table without analyses
 };
 
 struct Error {
@@ -35,6 +36,7 @@ struct Error {
     static Error headerWithoutTab(const std::string& file, int line, std::string message);
     static Error unknownUnit(const std::string& file, const std::string& found);
     static Error notATable(const std::string& file, const std::string& reason);
+    static Error nothingToSave(const std::string& file, std::string message);
 };
 
 } // namespace vsq::engine

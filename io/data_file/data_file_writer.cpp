@@ -8,6 +8,7 @@
 
 #include "engine/comma_text.h"
 #include "engine/document.h"
+#include "engine/message.h"
 #include "engine/text_util.h"
 
 #include <charconv>
@@ -177,6 +178,19 @@ std::filesystem::path saveAsName(const std::filesystem::path& chosen)
     if (engine::contains(engine::toUpper(name), ".VSQ"))
         return chosen;
     return std::filesystem::path(name + ".vsq");
+}
+
+engine::Result<std::filesystem::path> saveDataFile(Document& document,
+                                                   const std::filesystem::path& chosen)
+{
+    const std::filesystem::path path = saveAsName(chosen);
+    if (document.table.analysisCount() <= 0)
+        return engine::Error::nothingToSave(path.string(), engine::Message().text(177).render());
+    if (auto written = writeDataFile(document, path); !written)
+        return written.error();
+    document.fileName = path.string();
+    document.modified = false;
+    return path;
 }
 
 } // namespace vsq::io

@@ -23,4 +23,10 @@ engine::Result<void> writeDataFile(const engine::Document& document,
 // The save-as name: ".vsq" appended unless the upper-case name already holds ".VSQ".
 std::filesystem::path saveAsName(const std::filesystem::path& chosen);
 
+// The save command: a table without analyses is not written (language text 177); otherwise
+// the document goes to the save-as name of `chosen`, which becomes its file name. Returns the
+// path written.
+engine::Result<std::filesystem::path> saveDataFile(engine::Document& document,
+                                                   const std::filesystem::path& chosen);
+
 } // namespace vsq::io

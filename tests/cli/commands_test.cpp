@@ -114,6 +114,7 @@ TEST(Cli, BadInputsStopWithAClearMessageAndStatusTwo)
     test::TempDir dir;
     const auto noUnit = dir.write("sans_unite.txt", "Nom\tCa\r\nA\t12\r\n");
     const auto notData = dir.write("faux.vsq", "bonjour\r\n");
+    const auto noAnalysis = dir.write("vide.csv", "#unit=mg/L\r\nNOM;Ca\r\n");
     const auto cut = dir.write("coupe.vsq", "n,Nom,Libell\xE9\r\n1,A,x\r\n~\r\n,,,\r\n~\r\nTitre\r\n");
     struct Case {
         const char* name;
@@ -127,6 +128,8 @@ TEST(Cli, BadInputsStopWithAClearMessageAndStatusTwo)
          "mg/L, meq/L et mmol/L"},
         {"not a data file", {"summary", notData.string()}, "faux.vsq"},
         {"truncated settings", {"summary", cut.string()}, "coupe.vsq"},
+        {"no analysis to write", {"convert", noAnalysis.string(), "-o", "x.tsv"},
+         "aucune analyse"},
         {"unknown unit given", {"convert", noUnit.string(), "--unit", "ppm", "-o", "x.vsq"},
          "ppm"},
     };
@@ -137,6 +140,7 @@ TEST(Cli, BadInputsStopWithAClearMessageAndStatusTwo)
         EXPECT_TRUE(run.out.empty()) << c.name;
     }
     EXPECT_FALSE(std::filesystem::exists("x.vsq")) << "nothing is written after a failure";
+    EXPECT_FALSE(std::filesystem::exists("x.tsv"));
 
     CliRun withUnit = runCli({"convert", noUnit.string(), "--unit", "meq/L", "-o",
                            (dir / "ok.vsq").string()}, dir);

@@ -411,6 +411,25 @@ TEST(DataFile, SaveAsAppendsTheExtensionUnlessPresent)
     EXPECT_EQ(saveAsName("essai.txt"), std::filesystem::path("essai.txt.vsq"));
 }
 
+TEST(DataFile, SaveRefusesAnEmptyTableAndNamesTheFile)
+{
+    test::TempDir dir;
+    Document empty;
+    auto refused = saveDataFile(empty, dir / "vide");
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().cause, ErrorCause::NothingToSave);
+    EXPECT_FALSE(std::filesystem::exists(dir / "vide.vsq"));
+
+    Document d = sampleDocument();
+    d.modified = true;
+    auto saved = saveDataFile(d, dir / "essai");
+    ASSERT_TRUE(saved.has_value()) << saved.error().message;
+    EXPECT_EQ(*saved, dir / "essai.vsq");
+    EXPECT_EQ(d.fileName, (dir / "essai.vsq").string());
+    EXPECT_FALSE(d.modified);
+    EXPECT_TRUE(std::filesystem::exists(dir / "essai.vsq"));
+}
+
 TEST(DataFile, AFailedWriteLeavesTheTargetAndNoScratchFile)
 {
     test::TempDir dir;
