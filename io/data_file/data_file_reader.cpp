@@ -120,6 +120,17 @@ private:
     size_t m_next = 0;
 };
 
+// Fills one row from its comma-text items: the row is emptied first, an empty item is stored
+// as one space, items beyond the row are dropped.
+void fillRow(std::vector<std::string>& cells, std::vector<std::string>& items)
+{
+    for (auto& cell : cells)
+        cell.clear();
+    const size_t n = std::min(items.size(), cells.size());
+    for (size_t c = 0; c < n; ++c)
+        cells[c] = items[c].empty() ? std::string(" ") : std::move(items[c]);
+}
+
 // Fills grid rows from comma-text lines up to "~" (consumed); empty lines are skipped, empty
 // items become one space, items and rows beyond the grid are dropped. `skipFirst` drops the
 // file's header row (the window keeps its own).
@@ -143,11 +154,7 @@ void readGridRows(Cursor& cursor, TextGrid& grid, bool skipFirst = false)
             continue;
         }
         engine::splitCommaText(line, items);
-        auto& cells = grid[row++];
-        for (auto& cell : cells)
-            cell.clear();
-        for (size_t c = 0; c < items.size() && c < cells.size(); ++c)
-            cells[c] = items[c].empty() ? std::string(" ") : std::move(items[c]);
+        fillRow(grid[row++], items);
     }
 }
 
@@ -162,11 +169,7 @@ Result<void> readFixedRows(Cursor& cursor, TextGrid& grid, int count, const char
         engine::splitCommaText(cursor.take(), items);
         if (static_cast<size_t>(r) >= grid.size())
             continue;
-        auto& cells = grid[static_cast<size_t>(r)];
-        for (auto& cell : cells)
-            cell.clear();
-        for (size_t c = 0; c < items.size() && c < cells.size(); ++c)
-            cells[c] = items[c].empty() ? std::string(" ") : std::move(items[c]);
+        fillRow(grid[static_cast<size_t>(r)], items);
     }
     return {};
 }
@@ -215,10 +218,7 @@ Result<int> readTable(Cursor& cursor, engine::AnalysisTable& table, const std::s
         if (static_cast<int>(items.size()) > width && droppedLines++ == 0)
             firstDropped = cursor.lineNumber();
         table.insertRows(table.rowCount(), 1);
-        auto& cells = table.row(table.rowCount() - 1);
-        const size_t n = std::min(items.size(), cells.size());
-        for (size_t c = 0; c < n; ++c)
-            cells[c] = items[c].empty() ? std::string(" ") : std::move(items[c]);
+        fillRow(table.row(table.rowCount() - 1), items);
         ++rows;
         if (feedback && rows % 10 == 0) {
             feedback->progress(std::to_string(cursor.lineNumber()), cursor.lineNumber(),
