@@ -58,44 +58,74 @@ std::vector<std::string_view> splitLines(std::string_view text)
     return lines;
 }
 
-Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes)
+AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path) : m_path(path.string())
 {
-    const std::string name = path.string();
     // The temporary file lies beside the target, so the final rename stays on one file system.
-    std::string temporary = name + ".tmp-XXXXXX";
-    int fd = mkstemp(temporary.data());
-    if (fd < 0)
-        return Error::fileUnwritable(name, std::strerror(errno));
+    m_temporary = m_path + ".tmp-XXXXXX";
+    m_fd = mkstemp(m_temporary.data());
+    if (m_fd < 0) {
+        m_failure = std::strerror(errno);
+        m_temporary.clear();
+    }
+}
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_temporary.empty())
+        ::unlink(m_temporary.c_str());
+}
+
+void AtomicFileWriter::fail(const std::string& reason)
+{
+    if (m_failure.empty())
+        m_failure = reason;
+}
+
+void AtomicFileWriter::write(std::string_view bytes)
+{
+    if (!m_failure.empty())
+        return;
     const char* p = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
-        ssize_t written = ::write(fd, p, left);
+        ssize_t written = ::write(m_fd, p, left);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            const std::string reason = std::strerror(errno);
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return Error::fileUnwritable(name, reason);
+            fail(std::strerror(errno));
+            return;
         }
         p += written;
         left -= static_cast<size_t>(written);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const std::string reason = std::strerror(errno);
-        ::unlink(temporary.c_str());
-        return Error::fileUnwritable(name, reason);
-    }
+}
+
+Result<void> AtomicFileWriter::commit()
+{
+    if (m_failure.empty() && ::fsync(m_fd) != 0)
+        fail(std::strerror(errno));
+    if (m_fd >= 0 && ::close(m_fd) != 0)
+        fail(std::strerror(errno));
+    m_fd = -1;
+    if (!m_failure.empty())
+        return Error::fileUnwritable(m_path, m_failure);
     // mkstemp creates the file readable by its owner only; give it the usual permissions.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    ::chmod(temporary.c_str(), 0666 & ~mask);
-    if (std::rename(temporary.c_str(), name.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        ::unlink(temporary.c_str());
-        return Error::fileUnwritable(name, reason);
-    }
+    ::chmod(m_temporary.c_str(), 0666 & ~mask);
+    if (std::rename(m_temporary.c_str(), m_path.c_str()) != 0)
+        return Error::fileUnwritable(m_path, std::strerror(errno));
+    m_temporary.clear(); // renamed: nothing left to remove
     return {};
+}
+
+Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes)
+{
+    AtomicFileWriter writer(path);
+    writer.write(bytes);
+    return writer.commit();
 }
 
 Result<std::vector<std::string>> readTextLines(const std::filesystem::path& path)

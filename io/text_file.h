@@ -20,6 +20,29 @@ std::vector<std::string_view> splitLines(std::string_view text);
 // half-way leaves the previous file as it was.
 engine::Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
+// The same in pieces: bytes go to a temporary file beside the target, which replaces the
+// target only on commit(); without a commit the temporary file is removed.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const std::filesystem::path& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Appends bytes; after a failure further writes do nothing and commit() reports it.
+    void write(std::string_view bytes);
+    // Flushes to disk and renames the temporary file over the target.
+    engine::Result<void> commit();
+
+private:
+    void fail(const std::string& reason);
+
+    std::string m_path;
+    std::string m_temporary;
+    int m_fd = -1;
+    std::string m_failure; // the first failure, empty while all is well
+};
+
 // A text file read as Windows-1252 or UTF-8 (detected), split into UTF-8 lines.
 engine::Result<std::vector<std::string>> readTextLines(const std::filesystem::path& path);
 

@@ -21,15 +21,32 @@ using engine::TextRow;
 
 namespace {
 
-// Accumulates the lines of the file in one buffer, each ended by CR LF.
+// Receives the text of the file piece by piece, each piece ending with a whole line.
+class Sink {
+public:
+    virtual ~Sink() = default;
+    virtual void take(std::string& text) = 0;
+};
+
+// Accumulates lines, each ended by CR LF, and hands them to the sink in pieces of about
+// 256 KiB, so that writing a large table needs no copy of the whole file in memory.
 class LineWriter {
 public:
-    explicit LineWriter(std::string& out) : m_out(out) {}
+    static constexpr size_t kPiece = 256 * 1024;
 
+    explicit LineWriter(Sink& sink) : m_sink(sink) { m_out.reserve(kPiece + 4096); }
+    ~LineWriter() { flush(); }
+
+    void flush()
+    {
+        if (!m_out.empty())
+            m_sink.take(m_out);
+        m_out.clear();
+    }
     void line(std::string_view text)
     {
         m_out.append(text);
-        m_out.append("\r\n");
+        endLine();
     }
     void integer(long long value)
     {
@@ -52,7 +69,7 @@ public:
             if (cells[i] != " ")
                 engine::appendCommaItem(m_out, cells[i]);
         }
-        m_out.append("\r\n");
+        endLine();
     }
     void grid(const TextGrid& rows)
     {
@@ -62,7 +79,32 @@ public:
     void end() { line(datafile::kSectionEnd); }
 
 private:
-    std::string& m_out;
+    void endLine()
+    {
+        m_out.append("\r\n");
+        if (m_out.size() >= kPiece)
+            flush();
+    }
+
+    Sink& m_sink;
+    std::string m_out;
+};
+
+// Keeps the whole text.
+class TextSink final : public Sink {
+public:
+    void take(std::string& text) override { all.append(text); }
+    std::string all;
+};
+
+// Converts each piece to Windows-1252 and writes it to the file.
+class FileSink final : public Sink {
+public:
+    explicit FileSink(AtomicFileWriter& file) : m_file(file) {}
+    void take(std::string& text) override { m_file.write(toWindows1252(text)); }
+
+private:
+    AtomicFileWriter& m_file;
 };
 
 void writeSelections(LineWriter& w, const auto& selections, long long count)
@@ -90,13 +132,10 @@ void writeLabels(LineWriter& w, std::string_view marker,
     w.end();
 }
 
-std::string dataFileText(const Document& document)
+void writeSections(const Document& document, Sink& sink)
 {
-    std::string out;
     const engine::AnalysisTable& table = document.table;
-    out.reserve(static_cast<size_t>(table.analysisCount() + 1) *
-                    static_cast<size_t>(table.columnCount()) * 8 + 65536);
-    LineWriter w(out);
+    LineWriter w(sink);
 
     // 1. The analysis table, header row first.
     const int rows = std::min(table.rowCount(), table.analysisCount() + 1);
@@ -153,23 +192,26 @@ std::string dataFileText(const Document& document)
     writeLabels(w, datafile::kPiperDiamondLabels, document.labels.diamond, true);
     writeLabels(w, datafile::kPiperCationLabels, document.labels.cation, true);
     writeLabels(w, datafile::kXyLabels, document.labels.xy, false);
-    return out;
 }
 
 } // namespace
 
 std::vector<std::string> dataFileLines(const Document& document)
 {
-    const std::string text = dataFileText(document);
+    TextSink sink;
+    writeSections(document, sink);
     std::vector<std::string> lines;
-    for (std::string_view line : splitLines(text))
+    for (std::string_view line : splitLines(sink.all))
         lines.emplace_back(line);
     return lines;
 }
 
 engine::Result<void> writeDataFile(const Document& document, const std::filesystem::path& path)
 {
-    return writeFileAtomically(path, toWindows1252(dataFileText(document)));
+    AtomicFileWriter file(path);
+    FileSink sink(file);
+    writeSections(document, sink);
+    return file.commit();
 }
 
 std::filesystem::path saveAsName(const std::filesystem::path& chosen)
