@@ -54,6 +54,8 @@ public:
     // Empties every cell of rows 1 on, columns 1 on (the first step of a text import).
     void clearData();
     void insertRows(int at, int count);
+    // Room for `rows` rows without reallocation (a reader that knows its line count).
+    void reserveRows(int rows) { m_rows.reserve(static_cast<size_t>(rows > 0 ? rows : 0)); }
     void removeRows(int first, int count);
 
     // Column lookup: headers and `name` trimmed, exact comparison, the last match wins; -1 for

@@ -200,6 +200,7 @@ Result<int> readTable(Cursor& cursor, engine::AnalysisTable& table, const std::s
     engine::splitCommaText(cursor.take(), items);
     const int width = std::max<int>(static_cast<int>(items.size()), 2);
     table.setRowCount(1);
+    table.reserveRows(static_cast<int>(cursor.size()));
     table.setColumnCount(width);
     table.setAnalysisCount(0);
     for (int c = 0; c < width; ++c)
