@@ -17,8 +17,9 @@ constexpr size_t kMaxNameLength = 80; // characters
 // written as an empty quoted item "", which splits into an empty cell (read as 0) and is what
 // the comma-text writer itself produces for an empty item that must keep its place.
 // Columns: species, g/mol, charge, molar conductivity at 20 degrees C (uS/cm per mmol/L),
-// ion-size parameter R[nm], WATEQ coefficient b. Mn carries +4 and "Fer" +3 on purpose: the
-// rest of the program was calibrated with these charges.
+// ion-size parameter R[nm], WATEQ coefficient b. Mn carries +4 and "Fer" +3 as this table has
+// always had them, so that meq/L values stay comparable with earlier results; a user who wants
+// Mn2+ edits the charge in the constants window.
 constexpr std::array<std::string_view, SpeciesTable::kSpeciesCount + 1> kBuiltinLines = {
     "\"espèce\"   g/Mol     charge   \"Cond Mol.\"   R[nm]   coef-b",
     "Cl        35.453      -1   68       5     0.05",
