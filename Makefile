@@ -26,10 +26,11 @@ test: build
 	@ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
 
 bench: deps
-	@cmake -S . -B $(BUILD)-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVSQ_WERROR=ON >/dev/null
-	@cmake --build $(BUILD)-release -j $(JOBS) --target io_bench engine_bench
+	@cmake -S . -B $(BUILD)-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVSQ_WERROR=ON -DVSQ_BUILD_TESTS=OFF >/dev/null
+	@cmake --build $(BUILD)-release -j $(JOBS) --target io_bench engine_bench computation_bench
 	@$(BUILD)-release/bin/engine_bench
 	@$(BUILD)-release/bin/io_bench
+	@$(BUILD)-release/bin/computation_bench
 
 # The example converted to a text table and back, and one column in meq/L.
 demo: build

@@ -4,6 +4,7 @@
 #include "cli_feedback.h"
 
 #include "io/codepage/code_page.h"
+#include "io/constants/constants_files.h"
 #include "io/data_file/data_file_writer.h"
 #include "io/extra_columns.h"
 #include "io/headers/correspondence_file.h"
@@ -13,6 +14,8 @@
 #include "platform/program_directory.h"
 
 #include "engine/canonical_columns.h"
+#include "engine/computation/computation.h"
+#include "engine/constants_table.h"
 #include "engine/document.h"
 #include "engine/message.h"
 #include "engine/number_format.h"
@@ -21,6 +24,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -37,6 +41,8 @@ struct CommonOptions {
     std::string unit;        // unit of a text table without "#unit="
     std::string decimal = "."; // decimal separator of the cells written
     std::string programDirectory;
+    std::string database;    // constants: a PHREEQC database, "none", or empty for the default
+    engine::ComputationOptions computation;
 };
 
 void addCommon(CLI::App* command, CommonOptions& options, bool withUnit)
@@ -92,12 +98,44 @@ public:
         if (!read)
             return fail(read.error().message);
         document->fileName = m_options.input;
+
+        // Every load ends with the computation of all analyses.
+        auto constants = loadConstants(document->table.decimalSeparator());
+        if (!constants)
+            return fail(constants.error().message);
+        engine::Computation computation(document->table, m_species, *constants,
+                                        m_options.computation, &m_feedback);
+        computation.setLegend(&document->legend);
+        auto summary = computation.run();
+        // The closing HCO3 is written by the run itself: a second run starts from it.
+        if (summary && m_options.computation.hco3 == engine::Hco3Option::ClosingBalance)
+            summary = computation.run();
+        m_feedback.finishProgress();
+        if (!summary)
+            return fail(summary.error().message);
+        m_summary = *summary;
         return document;
     }
+
+    const engine::RunSummary& runSummary() const { return m_summary; }
 
     CliFeedback& feedback() { return m_feedback; }
 
 private:
+    engine::Result<engine::ConstantsTable> loadConstants(char separator) const
+    {
+        if (m_options.database == "none")
+            return io::loadConstantsFrom({}, separator);
+        if (!m_options.database.empty()) {
+            std::error_code ec;
+            if (!std::filesystem::exists(m_options.database, ec))
+                return engine::Error::fileMissing(
+                    m_options.database, "Le fichier <" + m_options.database + "> n'existe pas");
+            return io::loadConstantsFrom(m_options.database, separator);
+        }
+        return io::loadConstants(m_directory, separator);
+    }
+
     std::unique_ptr<Document> fail(const std::string& message)
     {
         m_feedback.finishProgress();
@@ -110,6 +148,8 @@ private:
     CliFeedback m_feedback;
     std::filesystem::path m_directory;
     io::CorrespondenceFile m_correspondence;
+    const engine::SpeciesTable m_species;
+    engine::RunSummary m_summary;
 };
 
 std::string lowerExtension(const std::string& path)
@@ -139,37 +179,73 @@ std::string tabText(const engine::AnalysisTable& table, std::string_view lineEnd
     return text;
 }
 
-int convert(const CommonOptions& options, const std::string& output,
-            const std::string& executable, std::FILE* out, std::FILE* err)
+// Writes the document as .vsq, .txt or .tsv; the exit status.
+int writeOutput(Document& document, const std::string& output, std::FILE* err)
 {
     const std::string ext = lowerExtension(output);
-    if (ext != ".vsq" && ext != ".txt" && ext != ".tsv") {
-        std::fprintf(err, "vasquels-cli: format de sortie inconnu <%s> : .vsq, .txt ou .tsv\n",
-                     output.c_str());
-        return kExitUsage;
-    }
-    Loader loader(options, executable, err);
-    auto document = loader.load();
-    if (!document)
-        return kExitInput;
     engine::Result<void> written;
     if (ext == ".vsq") {
-        if (auto saved = io::saveDataFile(*document, output); !saved)
+        if (auto saved = io::saveDataFile(document, output); !saved)
             written = saved.error();
-    } else if (document->table.analysisCount() <= 0) {
+    } else if (document.table.analysisCount() <= 0) {
         written = engine::Error::nothingToSave(output, engine::Message().text(177).render());
     }
     if (written && ext == ".tsv")
-        written = io::writeFileAtomically(output, tabText(document->table, "\n"));
+        written = io::writeFileAtomically(output, tabText(document.table, "\n"));
     else if (written && ext == ".txt")
         written = io::writeFileAtomically(output,
-                                          io::toWindows1252(tabText(document->table, "\r\n")));
+                                          io::toWindows1252(tabText(document.table, "\r\n")));
     if (!written) {
         std::fprintf(err, "vasquels-cli: %s\n", written.error().message.c_str());
         return kExitInput;
     }
+    return kExitOk;
+}
+
+bool knownOutput(const std::string& output, std::FILE* err)
+{
+    const std::string ext = lowerExtension(output);
+    if (ext == ".vsq" || ext == ".txt" || ext == ".tsv")
+        return true;
+    std::fprintf(err, "vasquels-cli: format de sortie inconnu <%s> : .vsq, .txt ou .tsv\n",
+                 output.c_str());
+    return false;
+}
+
+int convert(const CommonOptions& options, const std::string& output,
+            const std::string& executable, std::FILE* out, std::FILE* err)
+{
+    if (!knownOutput(output, err))
+        return kExitUsage;
+    Loader loader(options, executable, err);
+    auto document = loader.load();
+    if (!document)
+        return kExitInput;
+    if (int status = writeOutput(*document, output, err); status != kExitOk)
+        return status;
     std::fprintf(out, "%s : %d analyses -> %s\n", options.input.c_str(),
                  document->table.analysisCount(), output.c_str());
+    return kExitOk;
+}
+
+int compute(const CommonOptions& options, const std::string& output,
+            const std::string& executable, std::FILE* out, std::FILE* err)
+{
+    if (!output.empty() && !knownOutput(output, err))
+        return kExitUsage;
+    Loader loader(options, executable, err);
+    auto document = loader.load();
+    if (!document)
+        return kExitInput;
+    if (!output.empty())
+        if (int status = writeOutput(*document, output, err); status != kExitOk)
+            return status;
+    const engine::RunSummary& summary = loader.runSummary();
+    std::fprintf(out, "%s : %d analyses calculées%s\n", options.input.c_str(), summary.analyses,
+                 output.empty() ? "" : (" -> " + output).c_str());
+    std::fprintf(out, "%s%s%s%s\n", summary.balanceText.c_str(),
+                 summary.balanceRangeText.c_str(), summary.deviationText.c_str(),
+                 summary.deviationRangeText.c_str());
     return kExitOk;
 }
 
@@ -254,7 +330,10 @@ int summary(const CommonOptions& options, const std::string& executable, std::FI
         int count = 0;
         long double low = 0, high = 0, sum = 0;
         for (int row = 1; row <= n && column >= 0; ++row) {
-            if (engine::trimmed(table.cell(row, column)).empty())
+            // A computed ion cell is a composite: its value part, before the first "|", says
+            // whether the analysis has a value.
+            const std::string_view cell = table.cell(row, column);
+            if (engine::trimmed(cell.substr(0, cell.find('|'))).empty())
                 continue;
             const long double v = table.value(row, column);
             low = count == 0 ? v : std::min(low, v);
@@ -311,6 +390,37 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
     valueCommand->add_option("--decimal", valueOptions.decimal, "Decimal separator: . or ,")
         ->check(CLI::IsMember({".", ","}));
 
+    CommonOptions computeOptions;
+    std::string computeOutput;
+    std::string model = "wateq";
+    std::string hco3 = "unchanged";
+    bool withoutHydrogen = false;
+    std::uint64_t seed = 0;
+    CLI::App* computeCommand = app.add_subcommand(
+        "compute", "Read, compute every analysis and print the run summary; -o writes the "
+                   "result as .vsq, .txt or .tsv");
+    addCommon(computeCommand, computeOptions, true);
+    computeCommand->add_option("-o,--output", computeOutput, "Output file: .vsq, .txt or .tsv");
+    computeCommand
+        ->add_option("--model", model, "Activity model: wateq, dh-simple, dh, guntelberg, davies")
+        ->check(CLI::IsMember({"wateq", "dh-simple", "dh", "guntelberg", "davies"}));
+    computeCommand->add_flag("--sans-h", withoutHydrogen,
+                             "Without H3O+ and OH- (\"sans H+\")");
+    computeCommand
+        ->add_option("--hco3", hco3,
+                     "HCO3: unchanged, from-h (HCO3 = H+), from-co2 (ka1 x CO2 / H+), zero, "
+                     "balance (HCO3 that closes the balance)")
+        ->check(CLI::IsMember({"unchanged", "from-h", "from-co2", "zero", "balance"}));
+    computeCommand->add_option("--tc", computeOptions.computation.referenceTemperature,
+                               "Reference temperature of the conductivity, degrees C (25)");
+    computeCommand->add_flag("--bca", computeOptions.computation.bca.enabled,
+                             "Bicarbonate/calcium precipitation correction");
+    CLI::Option* seedOption = computeCommand->add_option(
+        "--seed", seed, "Seed of the correction's random uncertainties (default: a new one)");
+    computeCommand->add_option("--database", computeOptions.database,
+                               "Constants: a PHREEQC database file, or none for the built-in "
+                               "rows (default: wateq4f.dat of the program directory)");
+
     CommonOptions summaryOptions;
     CLI::App* summaryCommand =
         app.add_subcommand("summary", "Print the number of analyses, groups and ion ranges");
@@ -326,8 +436,33 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
         std::fputs(e2.str().c_str(), err);
         return status == 0 ? kExitOk : kExitUsage;
     }
-    for (CommonOptions* o : {&convertOptions, &valueOptions, &summaryOptions})
+    for (CommonOptions* o : {&convertOptions, &valueOptions, &summaryOptions, &computeOptions})
         o->programDirectory = programDirectory;
+    if (computeCommand->parsed()) {
+        engine::ComputationOptions& c = computeOptions.computation;
+        const std::pair<const char*, engine::ActivityModel> models[] = {
+            {"wateq", engine::ActivityModel::Wateq},
+            {"dh-simple", engine::ActivityModel::DebyeHuckelSimple},
+            {"dh", engine::ActivityModel::DebyeHuckel},
+            {"guntelberg", engine::ActivityModel::Guntelberg},
+            {"davies", engine::ActivityModel::Davies}};
+        for (const auto& [name, value] : models)
+            if (model == name)
+                c.model = value;
+        const std::pair<const char*, engine::Hco3Option> hco3Options[] = {
+            {"unchanged", engine::Hco3Option::Unchanged},
+            {"from-h", engine::Hco3Option::FromHydrogen},
+            {"from-co2", engine::Hco3Option::FromCo2},
+            {"zero", engine::Hco3Option::Zero},
+            {"balance", engine::Hco3Option::ClosingBalance}};
+        for (const auto& [name, value] : hco3Options)
+            if (hco3 == name)
+                c.hco3 = value;
+        c.withHydrogen = !withoutHydrogen;
+        if (seedOption->count() > 0)
+            c.seed = seed;
+        return compute(computeOptions, computeOutput, executable, out, err);
+    }
 
     if (convertCommand->parsed())
         return convert(convertOptions, output, executable, out, err);

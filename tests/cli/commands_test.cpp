@@ -4,6 +4,7 @@
 #include "io/data_file/data_file_reader.h"
 
 #include "engine/document.h"
+#include "engine/text_util.h"
 
 #include "tests/support/numbers.h"
 #include "tests/support/temp_dir.h"
@@ -172,6 +173,70 @@ TEST(Cli, SummaryCountsAnalysesAndGroups)
     EXPECT_NE(run.out.find("1 (25)"), std::string::npos) << "no group column: group 1";
     EXPECT_NE(run.out.find("HCO3           25"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("CO3             0"), std::string::npos) << run.out;
+}
+
+TEST(Cli, ComputeRunsTheComputationAndPrintsTheRunSummary)
+{
+    test::TempDir dir;
+    const auto output = dir / "calc.vsq";
+    CliRun run = runCli({"compute", kShared + "/workbooks/lab_meq.csv", "-o", output.string(),
+                         "--database", std::string(VSQ_DATA_DIR) + "/wateq4f.dat"},
+                        dir);
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_NE(run.out.find("25 analyses calculées"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(" Bal% = "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(" étendue = "), std::string::npos) << run.out;
+
+    engine::Document document;
+    ASSERT_TRUE(io::DataFileReader().read(output, document, {}).has_value());
+    const auto& t = document.table;
+    // The computed columns are filled, the ion cells are composites that still read as mg/L.
+    EXPECT_FALSE(engine::trim(t.cell(1, t.findColumn("Balance"))).empty());
+    EXPECT_FALSE(engine::trim(t.cell(1, t.findColumn("IsCalcite"))).empty());
+    EXPECT_NE(t.cell(1, t.findColumn("Ca")).find(" | "), std::string::npos);
+    EXPECT_TRUE(test::nearRelative(t.value(1, "Ca"), 55.10L, 5e-4L));
+}
+
+TEST(Cli, ComputeOptionsChangeTheResults)
+{
+    test::TempDir dir;
+    const std::string input = kShared + "/workbooks/lab_meq.csv";
+    auto cell = [&](const std::vector<std::string>& extra, const char* column) {
+        std::vector<std::string> args = {"compute", input, "-o", (dir / "x.tsv").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        CliRun run = runCli(args, dir);
+        EXPECT_EQ(run.status, kExitOk) << run.err;
+        const std::string bytes = test::readBytes(dir / "x.tsv");
+        // The header line, then the first analysis: the cell under `column`.
+        const size_t firstEnd = bytes.find('\n');
+        const std::string header = bytes.substr(0, firstEnd);
+        const std::string line = bytes.substr(firstEnd + 1, bytes.find('\n', firstEnd + 1) -
+                                                                firstEnd - 1);
+        size_t index = 0, at = 0;
+        while (true) {
+            const size_t tab = header.find('\t', at);
+            if (header.substr(at, tab - at) == column)
+                break;
+            ++index;
+            if (tab == std::string::npos)
+                return std::string("?");
+            at = tab + 1;
+        }
+        at = 0;
+        for (size_t i = 0; i < index; ++i)
+            at = line.find('\t', at) + 1;
+        return line.substr(at, line.find('\t', at) - at);
+    };
+    EXPECT_EQ(engine::trim(cell({"--sans-h"}, "H3O+")).rfind("0 ", 0), 0u);
+    EXPECT_NE(cell({}, "H3O+"), cell({"--sans-h"}, "H3O+"));
+    EXPECT_NE(cell({"--model", "dh-simple"}, "Ca"), cell({"--model", "davies"}, "Ca"));
+    EXPECT_EQ(engine::trim(cell({"--hco3", "zero"}, "HCO3")).rfind("0 ", 0), 0u);
+
+    CliRun bad = runCli({"compute", input, "--model", "pitzer"}, dir);
+    EXPECT_EQ(bad.status, kExitUsage);
+    CliRun missing = runCli({"compute", input, "--database", (dir / "absent.dat").string()}, dir);
+    EXPECT_EQ(missing.status, kExitInput);
+    EXPECT_NE(missing.err.find("absent.dat"), std::string::npos);
 }
 
 TEST(Cli, TheProgramItselfExitsWithTheStatus)
