@@ -37,7 +37,7 @@ demo: build
 	@mkdir -p $(BUILD)/demo
 	@$(BUILD)/bin/vasquels-cli convert $(EXAMPLE) -o $(BUILD)/demo/exemple.tsv
 	@$(BUILD)/bin/vasquels-cli value $(EXAMPLE) --column Ca --unit meq/L
-	@$(BUILD)/bin/vasquels-cli summary $(EXAMPLE)
+	@$(BUILD)/bin/vasquels-cli compute $(EXAMPLE) --model davies -o $(BUILD)/demo/exemple_davies.vsq
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-release $(BUILD)-asan
