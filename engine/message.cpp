@@ -53,6 +53,14 @@ std::string builtinLanguageText(int number)
     // The French texts of the numbers that the engine and io layers show, so that a run
     // without a language file (the command line, the tests) still says something useful.
     switch (number) {
+    case 286: return "Le tableau des légendes contient déjà des textes.";
+    case 287: return "Garder ces légendes (Oui) ou prendre celles du fichier (Non) ?";
+    case 825: return "Groupes";
+    case 967: return "Correction BCa : Ca ou HCO3 minoritaire pour certaines analyses, "
+                     "leurs valeurs ne sont pas corrigées";
+    case 969: return "Facteur de concentration ";
+    case 970: return "Ca ou HCO3 minoritaire";
+    case 1027: return "Calcul";
     case 177: return "Le tableau ne contient aucune analyse : rien n'est enregistré.";
     case 392: return " ligne ";
     case 514: return "Log(K) hors limites (plus de 4000 en valeur absolue) à la ligne ";

@@ -27,7 +27,8 @@ public:
     void apply(AnalysisState& state);
 
 private:
-    // Case "5" or "6": the analysis without a usable conductivity.
+    // Case "5" or "6" (no conductivity cell holds a value, or TDS below 1 mg/L): "5" when Ca,
+    // Mg, Na and HCO3 are all present.
     int caseWithoutConductivity(const AnalysisState& state) const;
     void writeCaseLabels();
     // format(value, 4, 2) into a BCa cell, emptied when the value is not a number.
@@ -40,8 +41,8 @@ private:
     RandomSource& m_random;
     TextGrid* m_legend;
     Feedback* m_feedback;
-    bool m_first = true;         // the first analysis of the run writes the case labels
-    bool m_noticeShown = false;  // language text 967, once a run
+    bool m_first = true;             // the first analysis of the run writes the case labels
+    bool m_noticeShown = false;      // language text 967, once a run
     int m_bcaColumn = -1;            // "BCa_ca"
     int m_bcaBicarbonateColumn = -1; // "BCa_bic", right of "BCa_ca"
     int m_bcaTdsColumn = -1;         // "BCa_tds", two right of "BCa_ca"
