@@ -297,26 +297,54 @@ long double ConstantsTable::cellValue(int row, int column) const
     return parseNumber(cells[static_cast<size_t>(column)], m_separator);
 }
 
-long double ConstantsTable::logK(int row, long double tk) const
+LogKEquation ConstantsTable::equation(int row) const
 {
+    LogKEquation equation;
     if (row < 1 || static_cast<size_t>(row) >= m_grid.size())
-        return 0;
+        return equation;
     const TextRow& cells = m_grid[static_cast<size_t>(row)];
     auto isEmpty = [&](int column) {
         return static_cast<size_t>(column) >= cells.size()
                || trimmed(cells[static_cast<size_t>(column)]).empty();
     };
     if (isEmpty(A) && !isEmpty(Enthalpy)) {
-        // van 't Hoff: dH in kcal/mol turned into J/mol.
-        const long double enthalpy = cellValue(row, Enthalpy) * 1000 * kJoulesPerCalorie;
-        return cellValue(row, LogK25)
-               - (1 / tk - 1 / kReferenceTemperature) * enthalpy / kGasConstant
-                     / std::numbers::ln10_v<long double>;
+        equation.form = LogKEquation::Form::VantHoff;
+        // dH in kcal/mol turned into J/mol.
+        equation.enthalpy = cellValue(row, Enthalpy) * 1000 * kJoulesPerCalorie;
+        equation.logK25 = cellValue(row, LogK25);
+    } else if (isEmpty(Enthalpy) && !isEmpty(LogK25)) {
+        equation.form = LogKEquation::Form::Constant;
+        equation.logK25 = cellValue(row, LogK25);
+    } else {
+        equation.form = LogKEquation::Form::Analytical;
+        equation.a = cellValue(row, A);
+        equation.b = cellValue(row, B);
+        equation.c = cellValue(row, C);
+        equation.d = cellValue(row, D);
+        equation.e = cellValue(row, E);
     }
-    if (isEmpty(Enthalpy) && !isEmpty(LogK25))
-        return cellValue(row, LogK25);
-    return analyticalLogK(cellValue(row, A), cellValue(row, B), cellValue(row, C),
-                          cellValue(row, D), cellValue(row, E), tk);
+    return equation;
+}
+
+long double LogKEquation::at(long double tk) const
+{
+    switch (form) {
+    case Form::None:
+        return 0;
+    case Form::VantHoff:
+        return logK25 - (1 / tk - 1 / kReferenceTemperature) * enthalpy / kGasConstant /
+                            std::numbers::ln10_v<long double>;
+    case Form::Constant:
+        return logK25;
+    case Form::Analytical:
+        return analyticalLogK(a, b, c, d, e, tk);
+    }
+    return 0;
+}
+
+long double ConstantsTable::logK(int row, long double tk) const
+{
+    return equation(row).at(tk);
 }
 
 long double ConstantsTable::logK(std::string_view name, long double tk) const

@@ -10,6 +10,19 @@
 
 namespace vsq::engine {
 
+// One row's log K as an equation with its numbers read once; it evaluates like
+// ConstantsTable::logK(row, tk) for as long as the row's cells stay as they were.
+struct LogKEquation {
+    enum class Form { None, VantHoff, Constant, Analytical };
+    Form form = Form::None;
+    long double logK25 = 0;    // log K at 25 degrees C
+    long double enthalpy = 0;  // reaction enthalpy, J/mol
+    long double a = 0, b = 0, c = 0, d = 0, e = 0;
+
+    // log K at Tk (kelvin); 0 for no row.
+    long double at(long double tk) const;
+};
+
 class ConstantsTable {
 public:
     // Columns of the grid, in order.
@@ -53,6 +66,9 @@ public:
     // log K of a row at Tk (kelvin): van 't Hoff when "A" is empty and "dH" is not; Log(K(25))
     // when "dH" is empty and Log(K(25)) is not; else the analytical form (0 when A is 0).
     long double logK(int row, long double tk) const;
+    // The equation of a row (Form::None for a row that does not exist), for evaluations at
+    // many temperatures.
+    LogKEquation equation(int row) const;
     // log K of the named constant at Tk (kelvin); 0 when no row bears the name.
     long double logK(std::string_view name, long double tk) const;
 

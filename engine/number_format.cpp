@@ -250,6 +250,52 @@ char* writeGeneral(char* out, long double x, int precision, char separator)
     return writeFixed(out, d, std::max(0, d.count - pointPosition), separator);
 }
 
+// The usual cell in fixed notation, written straight from the kept digits: the value is
+// kept x 10^power, shown with `decimals` decimals. Null when the value needs the general
+// writer (zero, not finite, nothing kept, or the exponent form).
+char* writeFixedCellFast(char* out, long double x, int width, int decimals, char separator)
+{
+    if (x == 0 || !std::isfinite(x))
+        return nullptr;
+    const int significant = std::clamp(width, 1, kDigits);
+    const Scaled scaled = decompose(std::fabs(x));
+    const int keep = std::min(significant, scaled.exponent + 1 + decimals);
+    if (keep <= 0)
+        return nullptr;
+    std::uint64_t kept = scaled.mantissa;
+    int exponent = scaled.exponent; // of the first digit
+    if (keep < kDigits) {
+        const std::uint64_t unit = kIntegerPowersOfTen[static_cast<size_t>(kDigits - keep)];
+        const std::uint64_t quotient = kept / unit;
+        kept = quotient + (kept - quotient * unit >= unit / 2 ? 1 : 0); // half up
+        if (kept == kIntegerPowersOfTen[static_cast<size_t>(keep)])
+            ++exponent; // 99.96 -> 100.0: one more integer digit
+    }
+    if (exponent + 1 > significant)
+        return nullptr;
+    const int power = scaled.exponent + 1 - keep; // value = kept x 10^power
+    char digits[kBufferSize];
+    char* digitsEnd = std::to_chars(digits, digits + 24, kept).ptr;
+    for (int zeros = decimals + power; zeros > 0; --zeros) // digits beyond the kept ones
+        *digitsEnd++ = '0';
+    const int count = static_cast<int>(digitsEnd - digits); // the value times 10^decimals
+    if (x < 0)
+        *out++ = '-';
+    if (count <= decimals) {
+        *out++ = '0';
+        *out++ = separator;
+        for (int i = count; i < decimals; ++i)
+            *out++ = '0';
+        return std::copy(digits, digitsEnd, out);
+    }
+    out = std::copy(digits, digitsEnd - decimals, out);
+    if (decimals > 0) {
+        *out++ = separator;
+        out = std::copy(digitsEnd - decimals, digitsEnd, out);
+    }
+    return out;
+}
+
 // Cell text of x without the padding; `width` is already grown for a negative x.
 char* writeCell(char* out, long double x, int width, int decimals, char separator)
 {
@@ -486,7 +532,9 @@ void appendCell(std::string& out, long double x, int width, int decimals, char s
         ++width;
     const int shownDecimals = std::min(decimals >= 0 ? decimals : -decimals - 1, kMaxDecimals);
     char buffer[kBufferSize];
-    const char* end = writeCell(buffer, x, width, shownDecimals, separator);
+    const char* end = writeFixedCellFast(buffer, x, width, shownDecimals, separator);
+    if (!end)
+        end = writeCell(buffer, x, width, shownDecimals, separator);
     const auto length = static_cast<int>(end - buffer);
     if (decimals >= 0 && length < width) // two spaces stand for one digit of the grid's font
         out.append(2 * static_cast<size_t>(width - length), ' ');

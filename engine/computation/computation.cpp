@@ -96,8 +96,12 @@ private:
 };
 
 // Debye-Hückel constants A and B at Tk (kelvin), with the dielectric constant 80.3.
-long double debyeA(long double tk) { return 1820000.0L * std::pow(80.3L * tk, -1.5L); }
-long double debyeB(long double tk) { return 50.3L * std::pow(80.3L * tk, -0.5L); }
+long double debyeA(long double tk)
+{
+    const long double x = 80.3L * tk;
+    return 1820000.0L / (x * std::sqrt(x)); // 1820000 x^-1.5
+}
+long double debyeB(long double tk) { return 50.3L / std::sqrt(80.3L * tk); } // 50.3 x^-0.5
 
 // "+0%" of |x| when x > -0.5, else `negativePrefix` + "0%" of x.
 std::string percentText(long double x, std::string_view negativePrefix, char separator)
@@ -135,9 +139,9 @@ private:
     int column(std::string_view name) { return m_table.column(name, m_feedback); }
     void findColumns();
     void findConstants();
-    long double logK(int row, long double tk) const
+    long double logK(const LogKEquation& equation, long double tk) const
     {
-        return row >= 0 ? m_constants.logK(row, tk) : 0;
+        return equation.at(tk);
     }
     long double molarMass(int species) const
     {
@@ -153,6 +157,15 @@ private:
             return m_scratch;
         }
         return m_table.cellStorage(row, column);
+    }
+    // A cell about to receive a composite text: emptied, with room for the whole text at once
+    // (one allocation instead of a chain of growths).
+    std::string& composite(int row, int column)
+    {
+        std::string& s = storage(row, column);
+        s.clear();
+        s.reserve(64);
+        return s;
     }
     void clear(int row, int column)
     {
@@ -245,8 +258,9 @@ private:
         int durovY, brCl, residualCa, residualCaMg, closeHco3, closeCa;
     } m_col{};
 
+    // The equations of the constants, read once a run (the grid does not change during it).
     struct Constants {
-        int ki13, ki14, k0, k1, k2, kc, kr, kd, kg, ka;
+        LogKEquation ki13, ki14, k0, k1, k2, kc, kr, kd, kg, ka;
     } m_k{};
 
     // Run summary accumulators.
@@ -361,16 +375,16 @@ void Run::findColumns()
 
 void Run::findConstants()
 {
-    m_k.ki13 = m_constants.findRow("Ki13");
-    m_k.ki14 = m_constants.findRow("Ki14");
-    m_k.k0 = m_constants.findRow("K0");
-    m_k.k1 = m_constants.findRow("K1");
-    m_k.k2 = m_constants.findRow("K2");
-    m_k.kc = m_constants.findRow("Kc");
-    m_k.kr = m_constants.findRow("Kr");
-    m_k.kd = m_constants.findRow("Kd");
-    m_k.kg = m_constants.findRow("Kg");
-    m_k.ka = m_constants.findRow("Ka");
+    m_k.ki13 = m_constants.equation(m_constants.findRow("Ki13"));
+    m_k.ki14 = m_constants.equation(m_constants.findRow("Ki14"));
+    m_k.k0 = m_constants.equation(m_constants.findRow("K0"));
+    m_k.k1 = m_constants.equation(m_constants.findRow("K1"));
+    m_k.k2 = m_constants.equation(m_constants.findRow("K2"));
+    m_k.kc = m_constants.equation(m_constants.findRow("Kc"));
+    m_k.kr = m_constants.equation(m_constants.findRow("Kr"));
+    m_k.kd = m_constants.equation(m_constants.findRow("Kd"));
+    m_k.kg = m_constants.equation(m_constants.findRow("Kg"));
+    m_k.ka = m_constants.equation(m_constants.findRow("Ka"));
 }
 
 // The values of the ion cells of one analysis, read once (their leading number).
@@ -443,6 +457,7 @@ void Run::activities(int row, AnalysisState& state)
         w.activity = w.gamma * w.mmol;
 
         std::string& cell = storage(row, ion.column);
+        cell.reserve(64);
         // The value part: a composite's first field, decimal-aligned, or the text as it is;
         // then two spaces per character short of 10. Built in place: the cell keeps its
         // capacity from one run to the next.
@@ -599,8 +614,7 @@ void Run::balanceStep(int row, AnalysisState& state)
         clear(row, m_col.balance); // no ion: no balance, rather than a division by zero
     }
     if (m_col.tds >= 0) {
-        std::string& s = storage(row, m_col.tds);
-        s.clear();
+        std::string& s = composite(row, m_col.tds);
         append(s, state.tds, 5, 0);
         s += "      | ";
         const long double hco3Meq = m_key.hco3 > 0 ? state.of(m_key.hco3).meq : 0;
@@ -714,8 +728,7 @@ void Run::saturation(int row, AnalysisState& state)
                            : ri < 7.5L ? "Légèrement corrosive"
                            : ri < 9   ? "Fortement corrosive"
                                       : "Très fortement corrosive";
-        std::string& s = storage(row, m_col.ryznar);
-        s.clear();
+        std::string& s = composite(row, m_col.ryznar);
         append(s, ri, 5, 2);
         s += "  \t";
         s += kind;
@@ -757,16 +770,14 @@ void Run::carbonateSystem(int row, AnalysisState& state)
     state.logH2co3 = logActivity(state, m_key.hco3) - state.pH - logK1;
     const long double h2co3 = pow10(state.logH2co3) * 1000; // mmol/L
     {
-        std::string& s = storage(row, m_col.h2co3);
-        s.clear();
+        std::string& s = composite(row, m_col.h2co3);
         append(s, h2co3, 5, 3);
         s += "    | ";
         append(s, h2co3 * molarMass(m_key.h2co3), 5, 2); // mg/L
     }
     const long double logPco2 = state.logH2co3 - logK0;
     {
-        std::string& s = storage(row, m_col.pco2);
-        s.clear();
+        std::string& s = composite(row, m_col.pco2);
         append(s, pow10(logPco2), 6, 5);
         s += " | ";
         append(s, logPco2, 5, 2);
@@ -774,8 +785,7 @@ void Run::carbonateSystem(int row, AnalysisState& state)
     const long double co3 = pow10(state.logCo3Activity); // mol/L
     state.co3MgPerL = co3 * molarMass(m_key.co3) * 1000;
     {
-        std::string& s = storage(row, m_col.co3calc);
-        s.clear();
+        std::string& s = composite(row, m_col.co3calc);
         append(s, co3 * 1000, 6, 5);
         s += "    | ";
         append(s, state.co3MgPerL, 5, 3);
@@ -792,8 +802,7 @@ void Run::carbonateSystem(int row, AnalysisState& state)
     if (alkalinity == 0)
         alkalinity = hco3Mmol;
     {
-        std::string& s = storage(row, m_col.tacOut);
-        s.clear();
+        std::string& s = composite(row, m_col.tacOut);
         append(s, alkalinity, 9, 8);
         s += " | ";
         append(s, hco3Mmol, 9, 8);
@@ -802,8 +811,7 @@ void Run::carbonateSystem(int row, AnalysisState& state)
     state.totalCarbon = ct;
     {
         auto mmol = [&](int species) { return species > 0 ? state.of(species).mmol : 0; };
-        std::string& s = storage(row, m_col.cmtd);
-        s.clear();
+        std::string& s = composite(row, m_col.cmtd);
         append(s, ct, 9, 8);
         s += " | ";
         append(s, mmol(m_key.hco3) + mmol(m_key.co3) + mmol(m_key.co2), 9, 8);
@@ -830,8 +838,7 @@ void Run::carbonateSystem(int row, AnalysisState& state)
     fraction(m_col.co3Out, state.alpha2);
     const long double pco2 = state.alpha0 * ct / k0 / 1000; // atm
     if (m_col.pco2Out >= 0) {
-        std::string& s = storage(row, m_col.pco2Out);
-        s.clear();
+        std::string& s = composite(row, m_col.pco2Out);
         if (pco2 > 0 && std::isfinite(pco2)) {
             append(s, pco2, 6, 5);
             s += " | ";
@@ -874,8 +881,7 @@ void Run::ratios(int row, const AnalysisState& state)
     if (sc > 0) {
         const long double d = meqCaMg - meqNaK;
         if (m_col.cationDifference >= 0) {
-            std::string& s = storage(row, m_col.cationDifference);
-            s.clear();
+            std::string& s = composite(row, m_col.cationDifference);
             append(s, d / sc * 100, 4, 3);
             s += " | ";
             append(s, d, 4, 3);
@@ -890,8 +896,7 @@ void Run::ratios(int row, const AnalysisState& state)
     if (sa > 0) {
         const long double d = carbonates - meq(m_key.cl) - meq(m_key.so4);
         if (m_col.anionDifference >= 0) {
-            std::string& s = storage(row, m_col.anionDifference);
-            s.clear();
+            std::string& s = composite(row, m_col.anionDifference);
             append(s, d / sa * 100, 4, 3);
             s += " | ";
             append(s, d, 4, 3);
@@ -916,8 +921,7 @@ void Run::closingValues(int row, const AnalysisState& state)
     const long double mHco3 = molarMass(m_key.hco3);
     const long double h = (meqHco3 + state.cations - state.anions) * mHco3; // mg/L
     if (m_col.closeHco3 >= 0) {
-        std::string& s = storage(row, m_col.closeHco3);
-        s.clear();
+        std::string& s = composite(row, m_col.closeHco3);
         append(s, h, 5, 0);
         s += " |";
         append(s, meqHco3 * mHco3, 4, 1);
@@ -1028,8 +1032,7 @@ bool Run::computeAnalysis(int row, AnalysisState& state)
     m_isotopes.apply(state);
     // 22. Ionic strength, and its estimate from the conductivity.
     if (m_col.ionicStrength >= 0) {
-        std::string& s = storage(row, m_col.ionicStrength);
-        s.clear();
+        std::string& s = composite(row, m_col.ionicStrength);
         append(s, state.ionicStrength * 1000, 5, 5);
         s += "  |  ";
         append(s, state.calculatedConductivity * 0.016230838593327322L, 5, 5);
