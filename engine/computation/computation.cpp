@@ -185,6 +185,15 @@ private:
         s.clear();
         appendCell(s, x, width, decimals, m_separator);
     }
+    // A number that comes from a logarithm: an empty cell when there was nothing to take the
+    // logarithm of.
+    void putFinite(int row, int column, long double x, int width, int decimals)
+    {
+        if (std::isfinite(x))
+            putNumber(row, column, x, width, decimals);
+        else
+            clear(row, column);
+    }
     void append(std::string& s, long double x, int width, int decimals)
     {
         appendCell(s, x, width, decimals, m_separator);
@@ -701,7 +710,7 @@ void Run::saturation(int row, AnalysisState& state)
         const long double logIs =
             logCa + logActivity(state, m_key.mg) + 2 * logCo3 - logK(m_k.kd, tk);
         putSaturation(row, m_col.isDolomite, logIs);
-        putNumber(row, m_col.phsDolomite, state.pH - 0.5L * logIs, 5, 2);
+        putFinite(row, m_col.phsDolomite, state.pH - 0.5L * logIs, 5, 2);
     } else {
         clear(row, m_col.isDolomite);
         clear(row, m_col.phsDolomite);
@@ -717,7 +726,7 @@ void Run::saturation(int row, AnalysisState& state)
     const long double logCalcite = logCa + logCo3 - logK(m_k.kc, tk);
     const long double phsCalcite = state.pH - logCalcite;
     putSaturation(row, m_col.isCalcite, logCalcite);
-    putNumber(row, m_col.phsCalcite, phsCalcite, 5, 2);
+    putFinite(row, m_col.phsCalcite, phsCalcite, 5, 2);
     if (m_col.ryznar >= 0) {
         const long double ri = 2 * phsCalcite - state.pH;  // Ryznar index
         const long double lsi = state.pH - phsCalcite;     // Langelier index
@@ -739,7 +748,7 @@ void Run::saturation(int row, AnalysisState& state)
     }
     const long double logAragonite = logCa + logCo3 - logK(m_k.kr, tk);
     putSaturation(row, m_col.isAragonite, logAragonite);
-    putNumber(row, m_col.phsAragonite, state.pH - logAragonite, 5, 2);
+    putFinite(row, m_col.phsAragonite, state.pH - logAragonite, 5, 2);
 
     if (m_key.so4 > 0 && state.of(m_key.so4).activity > 0) {
         const long double logSo4 = logActivity(state, m_key.so4);
@@ -1123,8 +1132,12 @@ Result<RunSummary> Run::run()
         m_deviationMax >= m_deviationMin ? m_deviationMax - m_deviationMin : 0;
     // Rounded to the nearest integer, halves to even.
     auto rounded = [](long double x) {
-        return std::isfinite(x) ? std::to_string(static_cast<long long>(std::nearbyint(x)))
-                                : std::string("?");
+        if (!std::isfinite(x))
+            return std::string("?");
+        const long double r = std::nearbyint(x);
+        if (std::fabs(r) < 9e18L) // within long long
+            return std::to_string(static_cast<long long>(r));
+        return formatGeneral(r, 15, '.');
     };
     summary.balanceText = " Bal% = " + rounded(summary.balanceMean) + " % ";
     summary.deviationText = "  cC% = " + rounded(summary.deviationMean) + " % ";
