@@ -3,6 +3,8 @@
 #include "io/text_file.h"
 #include "io/text_table/text_table_reader.h"
 
+#include "real_analyses.h"
+
 #include "engine/computation/computation.h"
 #include "engine/document.h"
 #include "engine/species_table.h"
@@ -10,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <map>
 
 namespace {
 
@@ -21,40 +22,17 @@ std::filesystem::path makeTextTable(int count)
                       ("vsq_bench_" + std::to_string(count) + ".txt");
     if (std::filesystem::exists(path))
         return path;
-    auto lines = vsq::io::readTextLines(VSQ_SHARED_DATA_DIR "/real/kwale_2016_groundwater.tsv");
-    if (!lines || lines->size() < 2)
+    const vsq::bench::RealAnalyses real = vsq::bench::readKwale();
+    if (real.rows.empty())
         return path;
-    auto split = [](const std::string& line) {
-        std::vector<std::string> fields;
-        size_t start = 0;
-        while (true) {
-            const size_t tab = line.find('\t', start);
-            fields.push_back(line.substr(start, tab == std::string::npos ? tab : tab - start));
-            if (tab == std::string::npos)
-                return fields;
-            start = tab + 1;
-        }
-    };
-    const auto header = split((*lines)[0]);
-    std::map<std::string, size_t> source;
-    for (size_t c = 0; c < header.size(); ++c)
-        source[header[c]] = c;
-    const std::pair<const char*, const char*> columns[] = {
-        {"Nom", "localization"}, {"Libellé", "geology"}, {"Date", "date"},
-        {"T°C", "T_avg"},        {"pH", "pH"},          {"c25°C", "conductivity"},
-        {"Ca", "Ca"},            {"Mg", "Mg"},          {"Na", "Na"},
-        {"K", "K"},              {"HCO3", "alkalinity"}, {"Cl", "Cl"},
-        {"SO4", "SO4"},          {"NO3", "NO3"},        {"F", "F"},
-        {"Br", "Br"},            {"NH4", "NH4"},        {"PO4", "PO4"},
-        {"TOC", "TOC"},          {"eH", "eH"},          {"O2", "DO"}};
+    const auto& columns = vsq::bench::kKwaleColumns;
     std::string text = "#unit=mg/L\r\n";
     for (size_t i = 0; i < std::size(columns); ++i)
         text += std::string(i ? "\t" : "") + columns[i].first;
     text += "\r\n";
     for (int r = 0; r < count; ++r) {
-        const auto fields = split((*lines)[1 + static_cast<size_t>(r) % (lines->size() - 1)]);
         for (size_t i = 0; i < std::size(columns); ++i) {
-            std::string value = fields[source[columns[i].second]];
+            std::string value = real.field(static_cast<size_t>(r), columns[i].second);
             if (i == 0)
                 value += " " + std::to_string(r + 1);
             text += (i ? "\t" : "") + (value == "NA" ? std::string() : value);

@@ -3,6 +3,8 @@
 #include "io/data_file/data_file_writer.h"
 #include "io/text_file.h"
 
+#include "real_analyses.h"
+
 #include "engine/canonical_columns.h"
 #include "engine/document.h"
 #include "engine/number_format.h"
@@ -10,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <map>
 
 namespace {
 
@@ -22,44 +23,19 @@ Document makeDocument(int count)
 {
     Document document;
     auto& table = document.table;
-    auto lines = vsq::io::readTextLines(VSQ_SHARED_DATA_DIR "/real/kwale_2016_groundwater.tsv");
-    if (!lines || lines->size() < 2)
+    const vsq::bench::RealAnalyses real = vsq::bench::readKwale();
+    if (real.rows.empty())
         return document;
-    std::vector<std::vector<std::string>> rows;
-    for (const std::string& line : *lines) {
-        std::vector<std::string> fields;
-        size_t start = 0;
-        while (true) {
-            size_t tab = line.find('\t', start);
-            fields.push_back(line.substr(start, tab == std::string::npos ? tab : tab - start));
-            if (tab == std::string::npos)
-                break;
-            start = tab + 1;
-        }
-        rows.push_back(std::move(fields));
-    }
-    std::map<std::string, int> source;
-    for (size_t c = 0; c < rows[0].size(); ++c)
-        source[rows[0][c]] = static_cast<int>(c);
-    const std::pair<const char*, const char*> mapping[] = {
-        {"Nom", "localization"}, {"Libellé", "geology"}, {"Date", "date"},
-        {"T°C", "T_avg"},        {"pH", "pH"},          {"c25°C", "conductivity"},
-        {"Ca", "Ca"},            {"Mg", "Mg"},          {"Na", "Na"},
-        {"K", "K"},              {"HCO3", "alkalinity"}, {"Cl", "Cl"},
-        {"SO4", "SO4"},          {"NO3", "NO3"},        {"F", "F"},
-        {"Br", "Br"},            {"NH4", "NH4"},        {"PO4", "PO4"},
-        {"TOC", "TOC"},          {"eH", "eH"},          {"O2", "DO"}};
 
     table.setRowCount(count + 1);
     table.setAnalysisCount(count);
     const auto canonical = vsq::engine::canonicalColumns();
     for (int r = 1; r <= count; ++r) {
-        const auto& from = rows[1 + static_cast<size_t>(r - 1) % (rows.size() - 1)];
         table.setCell(r, 0, vsq::engine::formatCell(r, 4, 0, '.'));
         table.setCell(r, 4, std::to_string(1 + r % 7));
-        for (const auto& [to, name] : mapping) {
+        for (const auto& [to, name] : vsq::bench::kKwaleColumns) {
             const int column = table.findColumn(to);
-            const std::string& text = from[static_cast<size_t>(source[name])];
+            const std::string& text = real.field(static_cast<size_t>(r - 1), name);
             if (vsq::engine::columnKind(to) == vsq::engine::ColumnKind::Input &&
                 vsq::engine::isConvertedIon(to)) {
                 const long double v = vsq::engine::parseNumber(text, '.');
