@@ -168,11 +168,10 @@ std::string tabText(const engine::AnalysisTable& table, std::string_view lineEnd
     std::string text;
     const int rows = std::min(table.rowCount(), table.analysisCount() + 1);
     for (int r = 0; r < rows; ++r) {
-        const auto& cells = table.row(r);
-        for (size_t c = 0; c < cells.size(); ++c) {
+        for (int c = 0; c < table.columnCount(); ++c) {
             if (c > 0)
                 text.push_back('\t');
-            text.append(cells[c]);
+            text.append(table.cell(r, c));
         }
         text.append(lineEnd);
     }

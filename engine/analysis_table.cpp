@@ -7,6 +7,7 @@
 #include "species_table.h"
 #include "text_util.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vsq::engine {
@@ -21,25 +22,94 @@ void AnalysisTable::initialise()
 {
     const auto canonical = canonicalColumns();
     m_columnCount = static_cast<int>(canonical.size() + m_extraColumns.size());
-    m_rows.assign(2, std::vector<std::string>(static_cast<size_t>(m_columnCount)));
-    auto& headers = m_rows[0];
-    size_t c = 0;
+    m_rows.clear();
+    m_rows.push_back(emptyRow(m_columnCount));
+    m_rows.push_back(emptyRow(m_columnCount));
+    int c = 0;
     for (const CanonicalColumn& column : canonical)
-        headers[c++] = std::string(column.header);
+        setCell(0, c++, column.header);
     for (const std::string& extra : m_extraColumns)
-        headers[c++] = extra;
+        setCell(0, c++, extra);
     m_analysisCount = 0;
     refreshCachedColumns();
+}
+
+void AnalysisTable::setCell(int row, int column, std::string_view text)
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= m_columnCount)
+        return;
+    Row& r = m_rows[static_cast<size_t>(row)];
+    Span& span = r.spans[static_cast<size_t>(column)];
+    const char* base = r.text.data();
+    if (text.data() >= base && text.data() < base + r.text.size()) {
+        // A text taken from this very row: copied first, the buffer may move.
+        const std::string copy(text);
+        setCell(row, column, copy);
+        return;
+    }
+    if (text.size() <= span.length) {
+        // Fits where the old text was.
+        std::copy(text.begin(), text.end(), r.text.begin() + span.start);
+        r.unused += static_cast<std::uint32_t>(span.length - text.size());
+        span.length = static_cast<std::uint32_t>(text.size());
+        return;
+    }
+    r.unused += span.length;
+    span.start = static_cast<std::uint32_t>(r.text.size());
+    span.length = static_cast<std::uint32_t>(text.size());
+    r.text.append(text);
+    if (r.unused > 4096 && r.unused > r.text.size() / 2)
+        compact(r);
+}
+
+void AnalysisTable::compact(Row& row)
+{
+    std::string text;
+    text.reserve(row.text.size() - row.unused);
+    for (Span& span : row.spans) {
+        const auto start = static_cast<std::uint32_t>(text.size());
+        text.append(row.text, span.start, span.length);
+        span.start = start;
+    }
+    row.text = std::move(text);
+    row.unused = 0;
+}
+
+void AnalysisTable::reserveRowText(int row, size_t bytes)
+{
+    if (row >= 0 && row < rowCount())
+        m_rows[static_cast<size_t>(row)].text.reserve(bytes);
+}
+
+std::vector<std::string> AnalysisTable::rowTexts(int row) const
+{
+    std::vector<std::string> texts;
+    if (row < 0 || row >= rowCount())
+        return texts;
+    texts.reserve(static_cast<size_t>(m_columnCount));
+    for (int c = 0; c < m_columnCount; ++c)
+        texts.emplace_back(cell(row, c));
+    return texts;
+}
+
+void AnalysisTable::setRow(int row, const std::vector<std::string>& cells)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    m_rows[static_cast<size_t>(row)] = emptyRow(m_columnCount);
+    const int n = std::min(static_cast<int>(cells.size()), m_columnCount);
+    for (int c = 0; c < n; ++c)
+        setCell(row, c, cells[static_cast<size_t>(c)]);
 }
 
 void AnalysisTable::setRowCount(int rows)
 {
     if (rows < 1)
         rows = 1;
-    m_rows.resize(static_cast<size_t>(rows));
-    for (auto& row : m_rows)
-        if (static_cast<int>(row.size()) != m_columnCount)
-            row.resize(static_cast<size_t>(m_columnCount));
+    if (static_cast<size_t>(rows) < m_rows.size())
+        m_rows.resize(static_cast<size_t>(rows));
+    while (m_rows.size() < static_cast<size_t>(rows))
+        m_rows.push_back(emptyRow(m_columnCount));
 }
 
 void AnalysisTable::setColumnCount(int columns)
@@ -47,16 +117,30 @@ void AnalysisTable::setColumnCount(int columns)
     if (columns < 0)
         columns = 0;
     m_columnCount = columns;
-    for (auto& row : m_rows)
-        row.resize(static_cast<size_t>(columns));
+    for (Row& row : m_rows) {
+        if (row.spans.size() > static_cast<size_t>(columns))
+            for (size_t c = static_cast<size_t>(columns); c < row.spans.size(); ++c)
+                row.unused += row.spans[c].length;
+        row.spans.resize(static_cast<size_t>(columns));
+    }
     refreshCachedColumns();
 }
 
 void AnalysisTable::clearData()
 {
-    for (size_t r = 1; r < m_rows.size(); ++r)
-        for (size_t c = 1; c < m_rows[r].size(); ++c)
-            m_rows[r][c].clear();
+    for (size_t r = 1; r < m_rows.size(); ++r) {
+        Row& row = m_rows[r];
+        for (size_t c = 1; c < row.spans.size(); ++c) {
+            row.unused += row.spans[c].length;
+            row.spans[c].length = 0;
+        }
+        if (row.spans.empty() || row.spans[0].length == 0) {
+            row.text.clear();
+            row.unused = 0;
+            for (Span& span : row.spans)
+                span = Span{};
+        }
+    }
 }
 
 void AnalysisTable::insertRows(int at, int count)
@@ -67,8 +151,7 @@ void AnalysisTable::insertRows(int at, int count)
         at = 1;
     if (at > rowCount())
         at = rowCount();
-    m_rows.insert(m_rows.begin() + at, static_cast<size_t>(count),
-                  std::vector<std::string>(static_cast<size_t>(m_columnCount)));
+    m_rows.insert(m_rows.begin() + at, static_cast<size_t>(count), emptyRow(m_columnCount));
 }
 
 void AnalysisTable::removeRows(int first, int count)
@@ -85,9 +168,8 @@ int AnalysisTable::findColumn(std::string_view name) const
     name = trimmed(name);
     if (name.empty() || m_rows.empty())
         return -1;
-    const auto& headers = m_rows[0];
     for (int c = m_columnCount - 1; c >= 0; --c)
-        if (trimmed(headers[static_cast<size_t>(c)]) == name)
+        if (trimmed(cell(0, c)) == name)
             return c; // scanning from the right: the last match wins
     return -1;
 }
@@ -100,15 +182,15 @@ int AnalysisTable::column(std::string_view name, Feedback* feedback)
     if (int found = findColumn(wanted); found >= 0)
         return found;
     if (m_autoCreate) {
-        auto& headers = m_rows[0];
+        const std::string name(wanted);
         for (int c = 0; c < m_columnCount; ++c) {
-            if (trimmed(headers[static_cast<size_t>(c)]).empty()) {
-                headers[static_cast<size_t>(c)] = std::string(wanted);
+            if (trimmed(cell(0, c)).empty()) {
+                setCell(0, c, name);
                 return c;
             }
         }
         setColumnCount(m_columnCount + 1);
-        m_rows[0][static_cast<size_t>(m_columnCount - 1)] = std::string(wanted);
+        setCell(0, m_columnCount - 1, name);
         return m_columnCount - 1;
     }
     if (feedback) {
@@ -150,7 +232,7 @@ const Species* AnalysisTable::columnSpecies(int column, const SpeciesTable& spec
 {
     if (column < 0 || column >= m_columnCount || m_rows.empty())
         return nullptr;
-    return species.find(trimmed(m_rows[0][static_cast<size_t>(column)]));
+    return species.find(trimmed(cell(0, column)));
 }
 
 long double AnalysisTable::valueMmol(int row, int column, const SpeciesTable& species,

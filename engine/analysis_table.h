@@ -1,6 +1,7 @@
 // The analysis table: text cells, row 0 the headers, one row per water analysis.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,27 +28,24 @@ public:
     int analysisCount() const { return m_analysisCount; }
     void setAnalysisCount(int count) { m_analysisCount = count; }
 
-    // Cell text; an empty view outside the table (column -1 included).
+    // Cell text; an empty view outside the table (column -1 included). The view stays valid
+    // until the next change of that row.
     std::string_view cell(int row, int column) const
     {
         if (row < 0 || row >= rowCount() || column < 0 || column >= m_columnCount)
             return {};
-        return m_rows[static_cast<size_t>(row)][static_cast<size_t>(column)];
+        const Row& r = m_rows[static_cast<size_t>(row)];
+        const Span& span = r.spans[static_cast<size_t>(column)];
+        return std::string_view(r.text).substr(span.start, span.length);
     }
     // Writes a cell; a position outside the table is ignored.
-    void setCell(int row, int column, std::string text)
-    {
-        if (row < 0 || row >= rowCount() || column < 0 || column >= m_columnCount)
-            return;
-        m_rows[static_cast<size_t>(row)][static_cast<size_t>(column)] = std::move(text);
-    }
-    // Direct access to a cell's storage for writers that format in place.
-    std::string& cellStorage(int row, int column)
-    {
-        return m_rows[static_cast<size_t>(row)][static_cast<size_t>(column)];
-    }
-    std::vector<std::string>& row(int row) { return m_rows[static_cast<size_t>(row)]; }
-    const std::vector<std::string>& row(int row) const { return m_rows[static_cast<size_t>(row)]; }
+    void setCell(int row, int column, std::string_view text);
+
+    // Every cell of a row, as texts (copies).
+    std::vector<std::string> rowTexts(int row) const;
+    // Replaces a row's cells from the first column; missing ones become empty, extra ones are
+    // dropped.
+    void setRow(int row, const std::vector<std::string>& cells);
 
     void setRowCount(int rows);
     void setColumnCount(int columns);
@@ -56,6 +54,8 @@ public:
     void insertRows(int at, int count);
     // Room for `rows` rows without reallocation (a reader that knows its line count).
     void reserveRows(int rows) { m_rows.reserve(static_cast<size_t>(rows > 0 ? rows : 0)); }
+    // Room for `bytes` of cell text in a row (a writer that knows how long its row will be).
+    void reserveRowText(int row, size_t bytes);
     void removeRows(int first, int count);
 
     // Column lookup: headers and `name` trimmed, exact comparison, the last match wins; -1 for
@@ -101,7 +101,23 @@ public:
     const Species* columnSpecies(int column, const SpeciesTable& species) const;
 
 private:
-    std::vector<std::vector<std::string>> m_rows;
+    // A row keeps its cell texts back to back in one buffer, each cell a span of it: one heap
+    // block per row instead of one per long cell, and a row's cells lie together in memory.
+    // A text that grows moves to the end of the buffer; the bytes it leaves are reclaimed
+    // when they outweigh the live ones.
+    struct Span {
+        std::uint32_t start = 0;
+        std::uint32_t length = 0;
+    };
+    struct Row {
+        std::string text;
+        std::vector<Span> spans;
+        std::uint32_t unused = 0; // bytes of `text` that no span covers
+    };
+    static Row emptyRow(int columns) { return Row{std::string(), std::vector<Span>(static_cast<size_t>(columns)), 0}; }
+    static void compact(Row& row);
+
+    std::vector<Row> m_rows;
     std::vector<std::string> m_extraColumns;
     int m_columnCount = 0;
     int m_analysisCount = 0;

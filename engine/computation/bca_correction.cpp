@@ -5,6 +5,7 @@
 #include "random_source.h"
 
 #include "engine/analysis_table.h"
+#include "engine/cell_edit.h"
 #include "engine/feedback.h"
 #include "engine/message.h"
 #include "engine/number_format.h"
@@ -111,7 +112,8 @@ void BcaCorrection::writeAmount(int row, int column, long double value)
 {
     if (column < 0)
         return;
-    std::string& cell = m_table.cellStorage(row, column);
+    CellEdit edit(m_table, row, column);
+    std::string& cell = edit.text();
     cell.clear();
     if (std::isfinite(value))
         appendCell(cell, value, 4, 2, m_table.decimalSeparator());

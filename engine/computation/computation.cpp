@@ -149,41 +149,54 @@ private:
     }
 
     // Cell writing.
-    // A cell's text; a column the table lacks writes into a scratch text that nobody reads.
+    // Cell writing. A cell is edited in a scratch text, written back into the table by the
+    // next edit or read (commit), so that building a composite text costs no allocation and
+    // the table stores each text once. A column the table lacks edits a text nobody reads.
+    void commit()
+    {
+        if (m_pendingColumn >= 0)
+            m_table.setCell(m_pendingRow, m_pendingColumn, m_scratch);
+        m_pendingColumn = -1;
+    }
+    // The text of a cell to edit in place.
     std::string& storage(int row, int column)
     {
-        if (column < 0) {
-            m_scratch.clear();
-            return m_scratch;
-        }
-        return m_table.cellStorage(row, column);
+        commit();
+        m_scratch.assign(m_table.cell(row, column));
+        m_pendingRow = row;
+        m_pendingColumn = column;
+        return m_scratch;
     }
-    // A cell about to receive a composite text: emptied, with room for the whole text at once
-    // (one allocation instead of a chain of growths).
+    // A cell about to receive a new text.
     std::string& composite(int row, int column)
     {
-        std::string& s = storage(row, column);
-        s.clear();
-        s.reserve(64);
-        return s;
+        commit();
+        m_scratch.clear();
+        m_pendingRow = row;
+        m_pendingColumn = column;
+        return m_scratch;
+    }
+    // Reading a cell sees the edits made so far.
+    std::string_view text(int row, int column)
+    {
+        commit();
+        return m_table.cell(row, column);
     }
     void clear(int row, int column)
     {
         if (column >= 0)
-            storage(row, column).clear();
+            composite(row, column);
     }
-    void put(int row, int column, std::string_view text)
+    void put(int row, int column, std::string_view value)
     {
         if (column >= 0)
-            storage(row, column).assign(text);
+            composite(row, column).assign(value);
     }
     void putNumber(int row, int column, long double x, int width, int decimals)
     {
         if (column < 0)
             return;
-        std::string& s = storage(row, column);
-        s.clear();
-        appendCell(s, x, width, decimals, m_separator);
+        appendCell(composite(row, column), x, width, decimals, m_separator);
     }
     // A number that comes from a logarithm: an empty cell when there was nothing to take the
     // logarithm of.
@@ -203,8 +216,7 @@ private:
     {
         if (column < 0)
             return;
-        std::string& s = storage(row, column);
-        s.clear();
+        std::string& s = composite(row, column);
         if (!std::isfinite(logIs))
             return;
         append(s, logIs, 5, 2);
@@ -254,7 +266,9 @@ private:
     int m_hydrogenSum = -1, m_hydroxideSum = -1, m_hco3Sum = -1; // indices in m_sumColumns
     std::vector<std::pair<int, const Species*>> m_hydrogenActivity; // H3O+ and OH- only
     long double m_conductivitySum = 0;
-    std::string m_scratch;
+    std::string m_scratch;  // the cell being edited
+    int m_pendingRow = 0;
+    int m_pendingColumn = -1;
 
     struct Columns {
         int temperature, pH, conductivity, labConductivity, tds, cations, anions, balance;
@@ -400,7 +414,7 @@ void Run::findConstants()
 void Run::readIons(int row)
 {
     for (IonColumn& ion : m_sumColumns)
-        ion.value = parseNumber(m_table.cell(row, ion.column), m_separator, m_feedback);
+        ion.value = parseNumber(text(row, ion.column), m_separator, m_feedback);
 }
 
 // Step 6: the sums, restarted at every call. False when the ionic strength is negative.
@@ -466,7 +480,6 @@ void Run::activities(int row, AnalysisState& state)
         w.activity = w.gamma * w.mmol;
 
         std::string& cell = storage(row, ion.column);
-        cell.reserve(64);
         // The value part: a composite's first field, decimal-aligned, or the text as it is;
         // then two spaces per character short of 10. Built in place: the cell keeps its
         // capacity from one run to the next.
@@ -581,7 +594,7 @@ void Run::silica(int row, const AnalysisState& state)
 {
     if (m_col.sio2 < 0)
         return;
-    const std::string first(firstField(m_table.cell(row, m_col.sio2)));
+    const std::string first(firstField(text(row, m_col.sio2)));
     if (first.empty())
         return; // no silica: the step is skipped
     const long double log13 = logK(m_k.ki13, state.tk);
@@ -644,7 +657,7 @@ void Run::conductivityStep(int row, AnalysisState& state)
         c = (c - 40000) / 1.5L + 40000;
     state.calculatedConductivity = c;
     const int decimals = c >= 10 ? 0 : (c >= 1 ? 1 : 3);
-    const std::string_view measured = trimmed(m_table.cell(row, m_col.conductivity));
+    const std::string_view measured = trimmed(text(row, m_col.conductivity));
     state.hasMeasuredConductivity =
         m_col.conductivity >= 0 && !measured.empty() && measured != "," && measured != ".";
     if (state.hasMeasuredConductivity) {
@@ -807,7 +820,7 @@ void Run::carbonateSystem(int row, AnalysisState& state)
     state.alpha2 = 1 / (h * h / (k1 * k2) + h / k2 + 1);
 
     const long double hco3Mmol = state.of(m_key.hco3).mmol;
-    long double alkalinity = m_table.value(row, m_col.tac, m_feedback); // used as mmol/L
+    long double alkalinity = parseNumber(text(row, m_col.tac), m_separator, m_feedback); // mmol/L
     if (alkalinity == 0)
         alkalinity = hco3Mmol;
     {
@@ -971,7 +984,7 @@ void Run::redox(int row, const AnalysisState& state)
 {
     if (m_col.eH < 0)
         return;
-    const std::string first(firstField(m_table.cell(row, m_col.eH)));
+    const std::string first(firstField(text(row, m_col.eH)));
     if (first.empty())
         return;
     const long double eh = parseNumber(first, m_separator, m_feedback); // mV
@@ -988,11 +1001,11 @@ bool Run::computeAnalysis(int row, AnalysisState& state)
     state.row = row;
 
     // 2. Temperature; 3. pH.
-    const std::string_view t = trimmed(m_table.cell(row, m_col.temperature));
+    const std::string_view t = trimmed(text(row, m_col.temperature));
     state.temperature = t.empty() ? m_options.referenceTemperature
                                   : parseNumber(t, m_separator, m_feedback);
     state.tk = state.temperature + 273.15L;
-    const std::string_view ph = trimmed(m_table.cell(row, m_col.pH));
+    const std::string_view ph = trimmed(text(row, m_col.pH));
     state.pH = ph.empty() || ph == "," || ph == "." ? 7 : parseNumber(ph, m_separator, m_feedback);
     if ((state.pH < 0 || state.pH > 14) && m_feedback)
         m_feedback->notify(Message("la ligne n° ")
@@ -1037,7 +1050,8 @@ bool Run::computeAnalysis(int row, AnalysisState& state)
     ratios(row, state);
     closingValues(row, state);
     redox(row, state);
-    // 21. Isotopes.
+    // 21. Isotopes (they read and write the table themselves).
+    commit();
     m_isotopes.apply(state);
     // 22. Ionic strength, and its estimate from the conductivity.
     if (m_col.ionicStrength >= 0) {
@@ -1047,6 +1061,7 @@ bool Run::computeAnalysis(int row, AnalysisState& state)
         append(s, state.calculatedConductivity * 0.016230838593327322L, 5, 5);
     }
     // 23. The BCa correction.
+    commit();
     if (m_options.bca.enabled)
         m_bca.apply(state);
     return true;
@@ -1061,7 +1076,7 @@ void Run::concentrationFactors()
     for (const IonColumn& ion : m_activityColumns) {
         const long double mass = ion.record->molarMass;
         auto mmolOf = [&](int row) {
-            const long double mg = m_table.value(row, ion.column);
+            const long double mg = parseNumber(text(row, ion.column), m_separator);
             return mass != 0 ? mg / mass : 0;
         };
         long double smallest = 1000000;
@@ -1074,10 +1089,11 @@ void Run::concentrationFactors()
             }
         }
         for (int row = 1; row <= n; ++row) {
+            const long double factor = found ? mmolOf(row) / smallest : 0; // read before the edit
             std::string& s = storage(row, ion.column);
             if (found) {
                 s += " | ";
-                append(s, mmolOf(row) / smallest, 4, 2);
+                append(s, factor, 4, 2);
             } else {
                 s += " | FC=0";
             }
@@ -1107,7 +1123,9 @@ Result<RunSummary> Run::run()
                 label = std::to_string(row);
             m_feedback->progress(label, row, n);
         }
-        if (!computeAnalysis(row, state)) {
+        const bool computed = computeAnalysis(row, state);
+        commit();
+        if (!computed) {
             return Error{ErrorCause::NegativeIonicStrength,
                          "La force ionique de l'analyse n° " + std::to_string(row) + " (" +
                              std::string(trimmed(m_table.cell(row, 1))) +
@@ -1121,8 +1139,10 @@ Result<RunSummary> Run::run()
             break;
         }
     }
-    if (m_options.concentrationFactor && !summary.stopped)
+    if (m_options.concentrationFactor && !summary.stopped) {
         concentrationFactors();
+        commit();
+    }
 
     const long double count = n > 0 ? n : 1;
     summary.balanceMean = m_balanceSum / count;

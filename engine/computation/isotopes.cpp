@@ -2,6 +2,7 @@
 #include "isotopes.h"
 
 #include "engine/analysis_table.h"
+#include "engine/cell_edit.h"
 #include "engine/number_format.h"
 
 #include <cmath>
@@ -97,7 +98,8 @@ void IsotopeStep::apply(const AnalysisState& state)
                 ratioOrZero(kRadiocarbonSampleCarbon, bicarbonateCarbon); // L
             const long double bariumChloride =
                 meq(m_key.so4) * bicarbonateVolume / 1000 * kBariumChlorideMass; // g
-            std::string& cell = m_table.cellStorage(row, m_c14);
+            CellEdit edit(m_table, row, m_c14);
+            std::string& cell = edit.text();
             cell.clear();
             if (allFinite({volume, bicarbonateVolume, bariumChloride})) {
                 appendCell(cell, volume, 5, 1, separator);
@@ -113,7 +115,8 @@ void IsotopeStep::apply(const AnalysisState& state)
             const long double volume = ratioOrZero(kCarbonMass, carbon) * 1000; // mL
             const long double bicarbonateVolume =
                 ratioOrZero(kCarbonMass, bicarbonateCarbon) * 1000; // mL
-            std::string& cell = m_table.cellStorage(row, m_c13);
+            CellEdit edit(m_table, row, m_c13);
+            std::string& cell = edit.text();
             cell.clear();
             if (allFinite({volume, bicarbonateVolume})) {
                 appendCell(cell, volume, 4, 0, separator);
@@ -132,7 +135,8 @@ void IsotopeStep::apply(const AnalysisState& state)
             const long double ratio = m_tritiumInitial / tritium;
             const long double age = meanLife * std::log(ratio);                        // years
             const long double second = meanLife * (m_tritiumInitial - tritium) / tritium; // years
-            std::string& cell = m_table.cellStorage(row, m_age);
+            CellEdit edit(m_table, row, m_age);
+            std::string& cell = edit.text();
             cell.clear();
             // A content above zero is needed for the logarithm (a negative reading has no age).
             if (ratio > 0 && allFinite({age, second})) {
@@ -166,15 +170,15 @@ void IsotopeStep::apply(const AnalysisState& state)
                 (hco3 / 2 + h2co3 + co3 / 2) -
             e.e1; // per mil
 
-        writeJoined(m_table.cellStorage(row, m_open),
+        writeJoined(CellEdit(m_table, row, m_open).text(),
                     {open, gasOpen, e.e1, e.e2, e.e3, e.e4, e.e5}, 4, 3, separator);
         if (m_closed >= 0)
-            writeJoined(m_table.cellStorage(row, m_closed),
+            writeJoined(CellEdit(m_table, row, m_closed).text(),
                         {closed, gasClosed, h2co3, hco3, co3, total}, 4, 3, separator);
         if (m_gasOpen >= 0)
-            writeJoined(m_table.cellStorage(row, m_gasOpen), {gasOpen}, 4, 3, separator);
+            writeJoined(CellEdit(m_table, row, m_gasOpen).text(), {gasOpen}, 4, 3, separator);
         if (m_gasClosed >= 0)
-            writeJoined(m_table.cellStorage(row, m_gasClosed), {gasClosed}, 4, 3, separator);
+            writeJoined(CellEdit(m_table, row, m_gasClosed).text(), {gasClosed}, 4, 3, separator);
     }
 }
 

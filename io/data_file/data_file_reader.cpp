@@ -219,7 +219,12 @@ Result<int> readTable(Cursor& cursor, engine::AnalysisTable& table, const std::s
         if (static_cast<int>(items.size()) > width && droppedLines++ == 0)
             firstDropped = cursor.lineNumber();
         table.insertRows(table.rowCount(), 1);
-        fillRow(table.row(table.rowCount() - 1), items);
+        const int row = table.rowCount() - 1;
+        const int n = std::min(static_cast<int>(items.size()), width);
+        for (int c = 0; c < n; ++c)
+            table.setCell(row, c, items[static_cast<size_t>(c)].empty()
+                                      ? std::string_view(" ")
+                                      : std::string_view(items[static_cast<size_t>(c)]));
         ++rows;
         if (feedback && rows % 10 == 0) {
             feedback->progress(std::to_string(cursor.lineNumber()), cursor.lineNumber(),
@@ -555,14 +560,14 @@ Result<ImportSummary> DataFileReader::append(const std::filesystem::path& path,
         const int row = table.analysisCount() + 1;
         if (row >= table.rowCount())
             table.insertRows(table.rowCount(), row - table.rowCount() + 1);
-        auto& cells = table.row(row);
         for (int c = 1; c < table.columnCount(); ++c) {
             const int f = source[static_cast<size_t>(c)];
-            cells[static_cast<size_t>(c)] =
-                f >= 0 && static_cast<size_t>(f) < items.size() ? items[static_cast<size_t>(f)]
-                                                                 : std::string();
+            table.setCell(row, c,
+                          f >= 0 && static_cast<size_t>(f) < items.size()
+                              ? std::string_view(items[static_cast<size_t>(f)])
+                              : std::string_view());
         }
-        cells[0] = engine::formatCell(row, 4, 0, separator);
+        table.setCell(row, 0, engine::formatCell(row, 4, 0, separator));
         table.setAnalysisCount(row);
         ++added;
         if (feedback && added % 10 == 0)

@@ -71,6 +71,23 @@ public:
         }
         endLine();
     }
+    // A row of the analysis table, the same way.
+    void row(const engine::AnalysisTable& table, int r)
+    {
+        const int columns = table.columnCount();
+        if (columns == 1 && (table.cell(r, 0).empty() || table.cell(r, 0) == " ")) {
+            line("\"\"");
+            return;
+        }
+        for (int c = 0; c < columns; ++c) {
+            if (c > 0)
+                m_out.push_back(',');
+            const std::string_view cell = table.cell(r, c);
+            if (cell != " ")
+                engine::appendCommaItem(m_out, cell);
+        }
+        endLine();
+    }
     void grid(const TextGrid& rows)
     {
         for (const TextRow& r : rows)
@@ -140,7 +157,7 @@ void writeSections(const Document& document, Sink& sink)
     // 1. The analysis table, header row first.
     const int rows = std::min(table.rowCount(), table.analysisCount() + 1);
     for (int r = 0; r < rows; ++r)
-        w.row(table.row(r));
+        w.row(table, r);
     w.end();
 
     // 2. The legend table.

@@ -348,15 +348,14 @@ engine::Result<ImportSummary> TextTableReader::importLines(const std::vector<std
                 const std::string source = static_cast<size_t>(field) < fields.size()
                                                ? fieldText(fields[static_cast<size_t>(field)])
                                                : std::string();
-                std::string& cell = table.cellStorage(a + 1, target);
                 if (isGroup) {
-                    cell = engine::groupDigits(source);
+                    table.setCell(a + 1, target, engine::groupDigits(source));
                 } else if (isText) {
-                    cell = source;
+                    table.setCell(a + 1, target, source);
                 } else {
                     std::string text = engine::normaliseImportedNumber(source, separator);
                     if (text == " ") {
-                        cell = text; // no number: a blank cell, never "0"
+                        table.setCell(a + 1, target, text); // no number: a blank, never "0"
                         continue;
                     }
                     if (convert) {
@@ -364,7 +363,7 @@ engine::Result<ImportSummary> TextTableReader::importLines(const std::vector<std
                             engine::parseNumber(text, separator, feedback) * factor; // mg/L
                         text = engine::formatGeneral(value, 5, separator);
                     }
-                    cell = engine::alignDecimal(text, width, separator);
+                    table.setCell(a + 1, target, engine::alignDecimal(text, width, separator));
                 }
             }
         }

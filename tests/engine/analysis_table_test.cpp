@@ -99,7 +99,9 @@ TEST(AnalysisTable, AutoCreateFillsTheFirstEmptyHeaderThenAppends)
     EXPECT_EQ(table.columnCount(), before + 1);
     EXPECT_EQ(table.cell(0, before), "Profondeur");
     EXPECT_EQ(table.column("Profondeur"), before); // found now, not created twice
-    EXPECT_EQ(table.row(1).size(), static_cast<size_t>(before + 1));
+    EXPECT_EQ(table.rowTexts(1).size(), static_cast<size_t>(before + 1));
+    table.setCell(1, before, "12");
+    EXPECT_EQ(table.cell(1, before), "12") << "the new column holds cells in every row";
 }
 
 TEST(AnalysisTable, MissingColumnWithoutAutoCreateAsksAndReturnsMinusOne)
@@ -191,7 +193,7 @@ TEST(AnalysisTable, RowsInsertAndRemoveKeepTheirWidth)
     EXPECT_EQ(table.rowCount(), 5);
     EXPECT_EQ(table.cell(2, 1), "");
     EXPECT_EQ(table.cell(3, 1), "E2");
-    EXPECT_EQ(table.row(2).size(), static_cast<size_t>(table.columnCount()));
+    EXPECT_EQ(table.rowTexts(2).size(), static_cast<size_t>(table.columnCount()));
     table.removeRows(1, 2);
     EXPECT_EQ(table.cell(1, 1), "E2");
     EXPECT_EQ(table.cell(2, 1), "E3");

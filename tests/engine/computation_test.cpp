@@ -150,7 +150,7 @@ public:
     {
         std::vector<std::vector<std::string>> rows;
         for (int r = 0; r < m_table.rowCount(); ++r)
-            rows.push_back(m_table.row(r));
+            rows.push_back(m_table.rowTexts(r));
         return rows;
     }
     // A number written as the separator wants it.
@@ -1823,7 +1823,7 @@ TEST_P(HostileCells, NoTextInAnyCellBreaksTheRun)
     const int n = static_cast<int>(rows.size());
     sheet.resize(n);
     for (int r = 1; r <= n; ++r)
-        table.row(r) = rows[static_cast<size_t>(r - 1)];
+        table.setRow(r, rows[static_cast<size_t>(r - 1)]);
 
     for (size_t m = 0; m < std::size(kModels); ++m) {
         for (const bool withHydrogen : {true, false}) {
