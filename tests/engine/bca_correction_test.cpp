@@ -11,6 +11,8 @@
 
 #include "tests/support/numbers.h"
 
+#include "tests/support/separators.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -23,23 +25,13 @@
 namespace vsq::engine {
 namespace {
 
-constexpr char kSeparators[] = {'.', ','};
+using test::kSeparators;
+using test::separatorName;
+using test::withSeparator;
 constexpr long double kCalciumMass = 40.08L;       // g/mol, species table
 constexpr long double kBicarbonateMass = 61.0171L; // g/mol, species table
 
-std::string separatorName(const ::testing::TestParamInfo<char>& info)
-{
-    return info.param == '.' ? "Dot" : "Comma";
-}
 
-std::string withSeparator(std::string_view text, char separator)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c == '#')
-            c = separator;
-    return out;
-}
 
 // Hands out a fixed sequence of draws and records the standard deviations asked for.
 class FakeRandom : public RandomSource {

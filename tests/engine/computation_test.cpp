@@ -13,6 +13,8 @@
 
 #include "tests/support/numbers.h"
 
+#include "tests/support/separators.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,12 +30,9 @@
 namespace vsq::engine {
 namespace {
 
-constexpr char kSeparators[] = {'.', ','};
+using test::kSeparators;
+using test::separatorName;
 
-std::string separatorName(const ::testing::TestParamInfo<char>& info)
-{
-    return info.param == '.' ? "Dot" : "Comma";
-}
 
 constexpr ActivityModel kModels[] = {ActivityModel::Wateq, ActivityModel::DebyeHuckelSimple,
                                      ActivityModel::DebyeHuckel, ActivityModel::Guntelberg,

@@ -7,6 +7,8 @@
 
 #include "tests/support/numbers.h"
 
+#include "tests/support/separators.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,22 +20,11 @@
 namespace vsq::engine {
 namespace {
 
-constexpr char kSeparators[] = {'.', ','};
+using test::kSeparators;
+using test::separatorName;
+using test::withSeparator;
 
-std::string separatorName(const ::testing::TestParamInfo<char>& info)
-{
-    return info.param == '.' ? "Dot" : "Comma";
-}
 
-// Every "#" of a text stands for the separator under test.
-std::string withSeparator(std::string_view text, char separator)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c == '#')
-            c = separator;
-    return out;
-}
 
 std::string joined(std::initializer_list<long double> values, char separator)
 {
