@@ -594,29 +594,43 @@ std::string alignDecimal(std::string_view text, int width, char separator)
 
 std::string normaliseImportedNumber(std::string_view text, char separator)
 {
-    // Thousands groups come written with either character whatever the locale ("1.234.567"
-    // from a French sheet, "1,234,567" from an English one), so the check sees every "." and
-    // "," as a separator; the plain check would reject the second group mark and lose the value.
-    std::string asChecked(text);
-    std::replace_if(
-        asChecked.begin(), asChecked.end(), [](char c) { return c == '.' || c == ','; }, separator);
-    if (!isNumeric(asChecked, separator))
+    // The numeric check, made in place: thousands groups come written with either character
+    // whatever the locale ("1.234.567" from a French sheet, "1,234,567" from an English one),
+    // so every "." and "," counts as a separator; the plain check would reject the second group
+    // mark and lose the value. (A text holding "|" fails the check, so it never has groups.)
+    const std::string_view inner = trimmed(text);
+    if (inner.empty() || inner == "-")
         return " ";
-
-    std::string number(text);
-    const bool holdsBar = number.find('|') != std::string::npos;
-    const auto marks =
-        std::count_if(number.begin(), number.end(), [](char c) { return c == '.' || c == ','; });
-    if (!holdsBar && marks > 1) {
-        const char nearStart = number[number.find_first_of(".,")];
-        const char nearEnd = number[number.find_last_of(".,")];
-        if (nearStart == nearEnd) // "1.234.567": groups only
-            std::erase_if(number, [](char c) { return c == '.' || c == ','; });
-        else // "1.234,56": the first character groups, the last one is the decimal mark
-            std::erase(number, nearStart);
+    int slashes = 0;
+    for (char c : inner) {
+        if (c == '/') {
+            if (++slashes > 1)
+                return " ";
+        } else if (!isDigit(c) && c != '+' && c != '-' && c != '*' && c != 'E' && c != '.' &&
+                   c != ',' && c != separator) {
+            return " ";
+        }
     }
-    std::replace_if(
-        number.begin(), number.end(), [](char c) { return c == '.' || c == ','; }, separator);
+    const size_t first = text.find_first_of(".,");
+    const size_t last = text.find_last_of(".,");
+    const bool groups = first != last; // more than one mark
+    const char nearStart = first == std::string_view::npos ? 0 : text[first];
+    const char nearEnd = last == std::string_view::npos ? 0 : text[last];
+    std::string number(text);
+    if (!groups) {
+        if (first != std::string_view::npos)
+            number[first] = separator;
+        return number;
+    }
+    size_t kept = 0;
+    for (char c : text) {
+        if (c != '.' && c != ',')
+            number[kept++] = c;
+        else if (nearStart != nearEnd && c != nearStart)
+            number[kept++] = separator; // "1.234,56": the last kind is the decimal mark
+        // otherwise a group mark, dropped
+    }
+    number.resize(kept);
     return number;
 }
 
