@@ -95,6 +95,18 @@ std::string extractField(std::string_view text, int n, char separator)
     return trim(std::string_view(framed).substr(start + 1, end - start - 1));
 }
 
+std::string_view firstField(std::string_view cell)
+{
+    const size_t bar = cell.find('|');
+    return trimmed(bar == std::string_view::npos ? cell : cell.substr(0, bar));
+}
+
+bool holdsValue(std::string_view cell)
+{
+    const std::string_view text = trimmed(cell);
+    return !text.empty() && text != "," && text != ".";
+}
+
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to)
 {
     std::string out;

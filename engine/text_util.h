@@ -20,6 +20,14 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b);
 // An empty text gives a marker beginning "_extrait" that reads as no number.
 std::string extractField(std::string_view text, int n, char separator);
 
+// The value part of a composite cell ("12.5 | 0.62 | ..."): the text before the first "|",
+// trimmed; empty for an empty cell.
+std::string_view firstField(std::string_view cell);
+
+// True when a cell holds a value: its trimmed text is neither empty nor a separator alone
+// ("," or ".").
+bool holdsValue(std::string_view cell);
+
 // Every occurrence of `from` replaced by `to`.
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
 

@@ -28,21 +28,6 @@ constexpr int kMinorIonText = 970;      // "BCa_tds" when calcium or bicarbonate
 constexpr int kMinorIonNotice = 967;    // observation line, once a run
 constexpr size_t kLegendTextColumn = 1; // "Légende" of the legend table
 
-// A conductivity cell holds a value unless it is empty, "," or "." (a separator alone).
-bool holdsValue(std::string_view cell)
-{
-    const std::string_view text = trimmed(cell);
-    return !text.empty() && text != "," && text != ".";
-}
-
-// The value part of a composite cell ("12.5 | 0.62 | ..."); an empty cell gives an empty text.
-std::string firstField(std::string_view cell)
-{
-    if (trimmed(cell).empty())
-        return {};
-    return extractField(cell, 1, '|');
-}
-
 } // namespace
 
 BcaCorrection::BcaCorrection(AnalysisTable& table, const SpeciesTable& species,

@@ -77,7 +77,7 @@ public:
                 return {e.logGamma, e.gamma};
         }
         const long double lg = logGamma(m_model, m_a, m_b, s, m_i, m_sqrtI);
-        const long double g = std::exp(lg * 2.302585092994045684017991454684364208L);
+        const long double g = pow10(lg);
         if (m_count < kEntries)
             m_entries[m_count++] = Entry{s.charge, s.ionSize, s.coefficientB, lg, g};
         return {lg, g};
@@ -109,13 +109,6 @@ std::string percentText(long double x, std::string_view negativePrefix, char sep
     if (x > -0.5L)
         return "+" + formatDecimals(std::fabs(x), 0, separator) + "%";
     return std::string(negativePrefix) + formatDecimals(x, 0, separator) + "%";
-}
-
-// The first "|"-field of a cell, trimmed; empty for an empty cell.
-std::string_view firstField(std::string_view cell)
-{
-    const size_t bar = cell.find('|');
-    return trimmed(bar == std::string_view::npos ? cell : cell.substr(0, bar));
 }
 
 // One run over the table.
@@ -657,9 +650,8 @@ void Run::conductivityStep(int row, AnalysisState& state)
         c = (c - 40000) / 1.5L + 40000;
     state.calculatedConductivity = c;
     const int decimals = c >= 10 ? 0 : (c >= 1 ? 1 : 3);
-    const std::string_view measured = trimmed(text(row, m_col.conductivity));
-    state.hasMeasuredConductivity =
-        m_col.conductivity >= 0 && !measured.empty() && measured != "," && measured != ".";
+    const std::string_view measured = text(row, m_col.conductivity);
+    state.hasMeasuredConductivity = m_col.conductivity >= 0 && holdsValue(measured);
     if (state.hasMeasuredConductivity) {
         const long double m = parseNumber(measured, m_separator, m_feedback);
         state.measuredConductivity = m;
@@ -1006,7 +998,7 @@ bool Run::computeAnalysis(int row, AnalysisState& state)
                                   : parseNumber(t, m_separator, m_feedback);
     state.tk = state.temperature + 273.15L;
     const std::string_view ph = trimmed(text(row, m_col.pH));
-    state.pH = ph.empty() || ph == "," || ph == "." ? 7 : parseNumber(ph, m_separator, m_feedback);
+    state.pH = holdsValue(ph) ? parseNumber(ph, m_separator, m_feedback) : 7;
     if ((state.pH < 0 || state.pH > 14) && m_feedback)
         m_feedback->notify(Message("la ligne n° ")
                            << row << " contient un pH erroné de " << std::string(ph));
