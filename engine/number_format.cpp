@@ -505,25 +505,38 @@ long double parseNumber(std::string_view text, char separator, Feedback* feedbac
     return 0;
 }
 
+namespace {
+
+// The numeric check on the trimmed part [begin, end) of a text read through `at`: not empty,
+// not "-", at most one "/", and only digits, "+", "-", "*", "E" and characters `isMark` takes.
+template <typename At, typename IsMark>
+bool passesNumericCheck(std::string_view inner, size_t begin, size_t end, At at, IsMark isMark)
+{
+    if (begin == end || inner == "-")
+        return false;
+    int slashes = 0;
+    for (size_t i = begin; i < end; ++i) {
+        const char c = at(i);
+        if (c == '/') {
+            if (++slashes > 1)
+                return false;
+        } else if (!isDigit(c) && c != '+' && c != '-' && c != '*' && c != 'E' && !isMark(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool isNumeric(std::string_view text, char separator)
 {
     const SeparatedText separated(text, separator);
     const std::string_view inner = trimmed(text);
     const size_t begin = static_cast<size_t>(inner.data() - text.data());
-    const size_t end = begin + inner.size();
-    if (begin == end || inner == "-")
-        return false;
-    int slashes = 0;
-    for (size_t i = begin; i < end; ++i) {
-        const char c = separated[i];
-        if (c == '/') {
-            if (++slashes > 1)
-                return false;
-        } else if (!isDigit(c) && c != '+' && c != '-' && c != '*' && c != 'E' && c != separator) {
-            return false;
-        }
-    }
-    return true;
+    return passesNumericCheck(
+        inner, begin, begin + inner.size(), [&](size_t i) { return separated[i]; },
+        [separator](char c) { return c == separator; });
 }
 
 void appendCell(std::string& out, long double x, int width, int decimals, char separator)
@@ -599,18 +612,10 @@ std::string normaliseImportedNumber(std::string_view text, char separator)
     // so every "." and "," counts as a separator; the plain check would reject the second group
     // mark and lose the value. (A text holding "|" fails the check, so it never has groups.)
     const std::string_view inner = trimmed(text);
-    if (inner.empty() || inner == "-")
+    if (!passesNumericCheck(
+            inner, 0, inner.size(), [inner](size_t i) { return inner[i]; },
+            [separator](char c) { return c == '.' || c == ',' || c == separator; }))
         return " ";
-    int slashes = 0;
-    for (char c : inner) {
-        if (c == '/') {
-            if (++slashes > 1)
-                return " ";
-        } else if (!isDigit(c) && c != '+' && c != '-' && c != '*' && c != 'E' && c != '.' &&
-                   c != ',' && c != separator) {
-            return " ";
-        }
-    }
     const size_t first = text.find_first_of(".,");
     const size_t last = text.find_last_of(".,");
     const bool groups = first != last; // more than one mark
