@@ -120,15 +120,21 @@ private:
     size_t m_next = 0;
 };
 
-// Fills one row from its comma-text items: the row is emptied first, an empty item is stored
-// as one space, items beyond the row are dropped.
-void fillRow(std::vector<std::string>& cells, std::vector<std::string>& items)
+// The cell text of a comma-text item: an empty item is stored as one space.
+std::string_view storedText(const std::string& item)
+{
+    return item.empty() ? std::string_view(" ") : std::string_view(item);
+}
+
+// Fills one row from its comma-text items: the row is emptied first, items beyond the row are
+// dropped.
+void fillRow(std::vector<std::string>& cells, const std::vector<std::string>& items)
 {
     for (auto& cell : cells)
         cell.clear();
     const size_t n = std::min(items.size(), cells.size());
     for (size_t c = 0; c < n; ++c)
-        cells[c] = items[c].empty() ? std::string(" ") : std::move(items[c]);
+        cells[c] = storedText(items[c]);
 }
 
 // Fills grid rows from comma-text lines up to "~" (consumed); empty lines are skipped, empty
@@ -204,9 +210,9 @@ Result<int> readTable(Cursor& cursor, engine::AnalysisTable& table, const std::s
     table.setColumnCount(width);
     table.setAnalysisCount(0);
     for (int c = 0; c < width; ++c)
-        table.setCell(0, c, c < static_cast<int>(items.size()) && !items[c].empty()
-                                ? std::move(items[static_cast<size_t>(c)])
-                                : std::string(" "));
+        table.setCell(0, c,
+                      c < static_cast<int>(items.size()) ? storedText(items[static_cast<size_t>(c)])
+                                                         : std::string_view(" "));
 
     int rows = 0;
     int droppedLines = 0;
@@ -222,9 +228,7 @@ Result<int> readTable(Cursor& cursor, engine::AnalysisTable& table, const std::s
         const int row = table.rowCount() - 1;
         const int n = std::min(static_cast<int>(items.size()), width);
         for (int c = 0; c < n; ++c)
-            table.setCell(row, c, items[static_cast<size_t>(c)].empty()
-                                      ? std::string_view(" ")
-                                      : std::string_view(items[static_cast<size_t>(c)]));
+            table.setCell(row, c, storedText(items[static_cast<size_t>(c)]));
         ++rows;
         if (feedback && rows % 10 == 0) {
             feedback->progress(std::to_string(cursor.lineNumber()), cursor.lineNumber(),

@@ -54,39 +54,33 @@ public:
         auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
         line(std::string_view(buffer, static_cast<size_t>(end - buffer)));
     }
-    // A grid row as comma text. A cell holding one space is written as an empty item: the
-    // reader stores every empty item as one space, so both read back the same and a file
-    // read and written again keeps its bytes.
-    void row(const TextRow& cells)
+    // A row of `count` cells as comma text, cell i given by `cell(i)`. A cell holding one
+    // space is written as an empty item: the reader stores every empty item as one space, so
+    // both read back the same and a file read and written again keeps its bytes.
+    template <typename Cell> void cells(size_t count, Cell cell)
     {
-        if (cells.size() == 1 && (cells[0].empty() || cells[0] == " ")) {
+        if (count == 1 && (cell(0).empty() || cell(0) == " ")) {
             line("\"\"");
             return;
         }
-        for (size_t i = 0; i < cells.size(); ++i) {
+        for (size_t i = 0; i < count; ++i) {
             if (i > 0)
                 m_out.push_back(',');
-            if (cells[i] != " ")
-                engine::appendCommaItem(m_out, cells[i]);
+            const std::string_view text = cell(i);
+            if (text != " ")
+                engine::appendCommaItem(m_out, text);
         }
         endLine();
     }
-    // A row of the analysis table, the same way.
+    void row(const TextRow& row)
+    {
+        cells(row.size(), [&row](size_t i) { return std::string_view(row[i]); });
+    }
+    // A row of the analysis table.
     void row(const engine::AnalysisTable& table, int r)
     {
-        const int columns = table.columnCount();
-        if (columns == 1 && (table.cell(r, 0).empty() || table.cell(r, 0) == " ")) {
-            line("\"\"");
-            return;
-        }
-        for (int c = 0; c < columns; ++c) {
-            if (c > 0)
-                m_out.push_back(',');
-            const std::string_view cell = table.cell(r, c);
-            if (cell != " ")
-                engine::appendCommaItem(m_out, cell);
-        }
-        endLine();
+        cells(static_cast<size_t>(table.columnCount()),
+              [&table, r](size_t c) { return table.cell(r, static_cast<int>(c)); });
     }
     void grid(const TextGrid& rows)
     {
