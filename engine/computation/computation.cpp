@@ -132,10 +132,6 @@ private:
     int column(std::string_view name) { return m_table.column(name, m_feedback); }
     void findColumns();
     void findConstants();
-    long double logK(const LogKEquation& equation, long double tk) const
-    {
-        return equation.at(tk);
-    }
     long double molarMass(int species) const
     {
         return species > 0 ? m_species.record(species).molarMass : 0;
@@ -566,7 +562,7 @@ void Run::hydrogenPasses(int row, AnalysisState& state, long double& hydrogenMg)
         const long double co2 = m_key.co2 > 0 ? state.of(m_key.co2).mmol : 0;
         if (co2 > 0 && hydrogenMg != 0)
             write(m_col.hco3, m_hco3Sum,
-                  mHco3 * co2 * 1000 / hydrogenMg * mH * pow10(logK(m_k.k1, kReferenceKelvin)));
+                  mHco3 * co2 * 1000 / hydrogenMg * mH * pow10(m_k.k1.at(kReferenceKelvin)));
         break;
     }
     case Hco3Option::Zero:
@@ -590,8 +586,8 @@ void Run::silica(int row, const AnalysisState& state)
     const std::string first(firstField(text(row, m_col.sio2)));
     if (first.empty())
         return; // no silica: the step is skipped
-    const long double log13 = logK(m_k.ki13, state.tk);
-    const long double log14 = logK(m_k.ki14, state.tk);
+    const long double log13 = m_k.ki13.at(state.tk);
+    const long double log14 = m_k.ki14.at(state.tk);
     const long double k1 = pow10(log13);
     const long double k2 = pow10(log14 - log13);
     const long double h = pow10(-state.pH);
@@ -706,14 +702,14 @@ void Run::saturation(int row, AnalysisState& state)
 {
     const long double tk = state.tk;
     const bool hco3 = m_key.hco3 > 0 && state.of(m_key.hco3).activity > 0;
-    state.logCo3Activity = hco3 ? logK(m_k.k2, tk) + logActivity(state, m_key.hco3) + state.pH
+    state.logCo3Activity = hco3 ? m_k.k2.at(tk) + logActivity(state, m_key.hco3) + state.pH
                                 : 0;
     const long double logCa = logActivity(state, m_key.ca);
     const long double logCo3 = state.logCo3Activity;
 
     if (positive(state, m_key.mg) && hco3 && positive(state, m_key.ca)) {
         const long double logIs =
-            logCa + logActivity(state, m_key.mg) + 2 * logCo3 - logK(m_k.kd, tk);
+            logCa + logActivity(state, m_key.mg) + 2 * logCo3 - m_k.kd.at(tk);
         putSaturation(row, m_col.isDolomite, logIs);
         putFinite(row, m_col.phsDolomite, state.pH - 0.5L * logIs, 5, 2);
     } else {
@@ -728,7 +724,7 @@ void Run::saturation(int row, AnalysisState& state)
             clear(row, c);
         return;
     }
-    const long double logCalcite = logCa + logCo3 - logK(m_k.kc, tk);
+    const long double logCalcite = logCa + logCo3 - m_k.kc.at(tk);
     const long double phsCalcite = state.pH - logCalcite;
     putSaturation(row, m_col.isCalcite, logCalcite);
     putFinite(row, m_col.phsCalcite, phsCalcite, 5, 2);
@@ -751,14 +747,14 @@ void Run::saturation(int row, AnalysisState& state)
         s += "  \t";
         s += lsi >= 0 ? "eau incrustante" : "eau agressive";
     }
-    const long double logAragonite = logCa + logCo3 - logK(m_k.kr, tk);
+    const long double logAragonite = logCa + logCo3 - m_k.kr.at(tk);
     putSaturation(row, m_col.isAragonite, logAragonite);
     putFinite(row, m_col.phsAragonite, state.pH - logAragonite, 5, 2);
 
     if (m_key.so4 > 0 && state.of(m_key.so4).activity > 0) {
         const long double logSo4 = logActivity(state, m_key.so4);
-        putSaturation(row, m_col.isGypsum, logCa + logSo4 - logK(m_k.kg, tk));
-        putSaturation(row, m_col.isAnhydrite, logCa + logSo4 - logK(m_k.ka, tk));
+        putSaturation(row, m_col.isGypsum, logCa + logSo4 - m_k.kg.at(tk));
+        putSaturation(row, m_col.isAnhydrite, logCa + logSo4 - m_k.ka.at(tk));
     } else {
         clear(row, m_col.isGypsum);
         clear(row, m_col.isAnhydrite);
@@ -777,9 +773,9 @@ void Run::carbonateSystem(int row, AnalysisState& state)
         return;
     }
     const long double tk = state.tk;
-    const long double logK0 = logK(m_k.k0, tk);
-    const long double logK1 = logK(m_k.k1, tk);
-    const long double logK2 = logK(m_k.k2, tk);
+    const long double logK0 = m_k.k0.at(tk);
+    const long double logK1 = m_k.k1.at(tk);
+    const long double logK2 = m_k.k2.at(tk);
 
     state.logH2co3 = logActivity(state, m_key.hco3) - state.pH - logK1;
     const long double h2co3 = pow10(state.logH2co3) * 1000; // mmol/L
