@@ -127,6 +127,27 @@ int binaryExponentOf(long double magnitude)
     }
 }
 
+// floor(x) for 0 <= x < 2^62, without the control-word changes of a plain conversion of an
+// extended-precision value.
+std::uint64_t floorOf(long double x)
+{
+    if constexpr (std::numeric_limits<long double>::digits == 64 &&
+                  std::endian::native == std::endian::little) {
+        // Adding 2^63 leaves one unit in the last place: the sum is x rounded to an integer
+        // and the sum's 64-bit mantissa is 2^63 plus that integer.
+        constexpr long double kShift = 9223372036854775808.0L; // 2^63
+        const long double shifted = x + kShift;
+        std::uint64_t mantissa = 0;
+        std::memcpy(&mantissa, &shifted, sizeof mantissa);
+        std::uint64_t n = mantissa - (std::uint64_t{1} << 63);
+        if (shifted - kShift > x) // rounded up
+            --n;
+        return n;
+    } else {
+        return static_cast<std::uint64_t>(x);
+    }
+}
+
 // The 18 significant digits of a positive finite value.
 Scaled decompose(long double magnitude)
 {
@@ -149,7 +170,7 @@ Scaled decompose(long double magnitude)
             continue;
         }
         // Below 2^60 a long double keeps 1/16: adding one half is exact.
-        auto mantissa = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled + 0.5L));
+        std::uint64_t mantissa = floorOf(scaled + 0.5L);
         if (mantissa >= kBeyond18Digits) { // 999...9.7 rounds up to the next power of ten
             mantissa = kLowest18Digits;
             ++exponent;
@@ -250,48 +271,112 @@ char* writeGeneral(char* out, long double x, int precision, char separator)
     return writeFixed(out, d, std::max(0, d.count - pointPosition), separator);
 }
 
-// The usual cell in fixed notation, written straight from the kept digits: the value is
-// kept x 10^power, shown with `decimals` decimals. Null when the value needs the general
-// writer (zero, not finite, nothing kept, or the exponent form).
-char* writeFixedCellFast(char* out, long double x, int width, int decimals, char separator)
-{
-    if (x == 0 || !std::isfinite(x))
-        return nullptr;
-    const int significant = std::clamp(width, 1, kDigits);
-    const Scaled scaled = decompose(std::fabs(x));
-    const int keep = std::min(significant, scaled.exponent + 1 + decimals);
-    if (keep <= 0)
-        return nullptr;
-    std::uint64_t kept = scaled.mantissa;
-    int exponent = scaled.exponent; // of the first digit
-    if (keep < kDigits) {
-        const std::uint64_t unit = kIntegerPowersOfTen[static_cast<size_t>(kDigits - keep)];
-        const std::uint64_t quotient = kept / unit;
-        kept = quotient + (kept - quotient * unit >= unit / 2 ? 1 : 0); // half up
-        if (kept == kIntegerPowersOfTen[static_cast<size_t>(keep)])
-            ++exponent; // 99.96 -> 100.0: one more integer digit
+// How close to one half the fraction of a value scaled to m kept digits may come before the
+// quick writer leaves the rounding to the exact one: the 18-digit reduction moves the value by
+// up to half a unit of its 18th digit, and double precision (two roundings of 2^-53 on the way
+// to the scaled value) by up to 2.3E-16 of it.
+constexpr int kQuickDigits = 15; // scaled values below 10^15: exact integers in a double
+constexpr std::array<double, kQuickDigits + 1> kQuickMargins = [] {
+    std::array<double, kQuickDigits + 1> margins{};
+    for (int m = 0; m <= kQuickDigits; ++m) {
+        double reduction = 1.0, magnitude = 1.0;
+        for (int k = m; k < kDigits; ++k)
+            reduction /= 10.0;
+        for (int k = 0; k < m; ++k)
+            magnitude *= 10.0;
+        margins[static_cast<size_t>(m)] = reduction + magnitude * 4.5e-16;
     }
-    if (exponent + 1 > significant)
+    return margins;
+}();
+
+constexpr std::array<double, kDigits + 1> kDoublePowersOfTen = [] {
+    std::array<double, kDigits + 1> powers{};
+    double power = 1.0;
+    for (auto& p : powers) {
+        p = power;
+        power *= 10.0;
+    }
+    return powers;
+}();
+
+// The number of decimal digits of n >= 1.
+int digitCount(std::uint64_t n)
+{
+    const int estimate = (std::bit_width(n) * 1233) >> 12; // bits x log10(2), rounded down
+    return estimate + (n >= kIntegerPowersOfTen[static_cast<size_t>(estimate)] ? 1 : 0);
+}
+
+// Writes the `count` digits of n (count >= its digit count) ending at `end`.
+void writeDigitsBackwards(char* end, std::uint64_t n, int count)
+{
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324"
+                                     "25262728293031323334353637383940414243444546474849"
+                                     "50515253545556575859606162636465666768697071727374"
+                                     "75767778798081828384858687888990919293949596979899";
+    while (count >= 2) {
+        const auto pair = static_cast<size_t>(n % 100) * 2;
+        n /= 100;
+        *--end = kPairs[pair + 1];
+        *--end = kPairs[pair];
+        count -= 2;
+    }
+    if (count == 1)
+        *--end = static_cast<char>('0' + n % 10);
+}
+
+// The usual cell in fixed notation, from the value scaled to an integer: |x| x 10^decimals
+// keeps at most `width` significant digits, rounded half up. Worked in double precision, far
+// cheaper than extended precision, with a margin that sends every doubtful rounding to the
+// exact writer. Null when the exact writer must decide: zero or below one unit, not finite,
+// the exponent form, 15 kept digits or more, or a fraction so close to one half that the
+// 18-digit reduction decides the rounding (12.345 is 12.3449999...).
+char* writeFixedCellQuick(char* out, long double x, int width, int decimals, char separator)
+{
+    if (decimals > kDigits)
         return nullptr;
-    const int power = scaled.exponent + 1 - keep; // value = kept x 10^power
-    char digits[kBufferSize];
-    char* digitsEnd = std::to_chars(digits, digits + 24, kept).ptr;
-    for (int zeros = decimals + power; zeros > 0; --zeros) // digits beyond the kept ones
-        *digitsEnd++ = '0';
-    const int count = static_cast<int>(digitsEnd - digits); // the value times 10^decimals
+    const double magnitude = std::fabs(static_cast<double>(x));
+    const int significant = std::clamp(width, 1, kDigits);
+    double scaled = magnitude * kDoublePowersOfTen[static_cast<size_t>(decimals)];
+    if (!(scaled >= 1.0) || scaled >= 1e15)
+        return nullptr;
+    auto n = static_cast<std::uint64_t>(scaled);
+    int kept = digitCount(n);
+    int dropped = 0; // digits of the scaled value below the kept ones, shown as zeros
+    if (kept > significant) {
+        dropped = kept - significant;
+        if (dropped > decimals) // more integer digits than the width: the exponent form
+            return nullptr;
+        scaled = magnitude * kDoublePowersOfTen[static_cast<size_t>(decimals - dropped)];
+        n = static_cast<std::uint64_t>(scaled);
+        kept = significant;
+    }
+    const double fraction = scaled - static_cast<double>(n);
+    if (std::fabs(fraction - 0.5) <= kQuickMargins[static_cast<size_t>(kept)])
+        return nullptr;
+    if (fraction > 0.5)
+        ++n; // half up; 999.7 becomes 1000
+    const int count = digitCount(n) + dropped; // digits of the rounded value x 10^decimals
+    if (count - decimals > significant)        // the carry made one integer digit too many
+        return nullptr;
+
     if (x < 0)
         *out++ = '-';
-    if (count <= decimals) {
+    if (count <= decimals) { // below one: "0", the separator, leading zeros of the decimals
         *out++ = '0';
         *out++ = separator;
-        for (int i = count; i < decimals; ++i)
-            *out++ = '0';
-        return std::copy(digits, digitsEnd, out);
+        out = std::fill_n(out, decimals - count, '0');
+        out += count - dropped;
+        writeDigitsBackwards(out, n, count - dropped);
+        return std::fill_n(out, dropped, '0');
     }
-    out = std::copy(digits, digitsEnd - decimals, out);
+    const int integerDigits = count - decimals;
+    char digits[kBufferSize];
+    writeDigitsBackwards(digits + count - dropped, n, count - dropped);
+    std::fill_n(digits + count - dropped, dropped, '0');
+    out = std::copy_n(digits, integerDigits, out);
     if (decimals > 0) {
         *out++ = separator;
-        out = std::copy(digitsEnd - decimals, digitsEnd, out);
+        out = std::copy_n(digits + integerDigits, decimals, out);
     }
     return out;
 }
@@ -544,14 +629,23 @@ void appendCell(std::string& out, long double x, int width, int decimals, char s
     if (x < 0) // room for the minus sign
         ++width;
     const int shownDecimals = std::min(decimals >= 0 ? decimals : -decimals - 1, kMaxDecimals);
-    char buffer[kBufferSize];
-    const char* end = writeFixedCellFast(buffer, x, width, shownDecimals, separator);
+    // The padding and the number are written into one buffer and appended at once: two spaces
+    // stand for one digit of the grid's font.
+    constexpr int kPadding = 2 * (kDigits + 2);
+    char buffer[kPadding + kBufferSize];
+    char* const number = buffer + kPadding;
+    const char* end = writeFixedCellQuick(number, x, width, shownDecimals, separator);
     if (!end)
-        end = writeCell(buffer, x, width, shownDecimals, separator);
-    const auto length = static_cast<int>(end - buffer);
-    if (decimals >= 0 && length < width) // two spaces stand for one digit of the grid's font
-        out.append(2 * static_cast<size_t>(width - length), ' ');
-    out.append(buffer, static_cast<size_t>(length));
+        end = writeCell(number, x, width, shownDecimals, separator);
+    const auto length = static_cast<int>(end - number);
+    const int pad = decimals >= 0 && length < width ? 2 * (width - length) : 0;
+    if (pad > kPadding) { // a width no cell uses: the spaces on their own
+        out.append(static_cast<size_t>(pad), ' ');
+        out.append(number, static_cast<size_t>(length));
+        return;
+    }
+    std::fill_n(number - pad, pad, ' ');
+    out.append(number - pad, static_cast<size_t>(pad + length));
 }
 
 std::string formatCell(long double x, int width, int decimals, char separator)

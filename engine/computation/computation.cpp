@@ -30,6 +30,15 @@ constexpr long double kReferenceKelvin = 298.15L; // 25 degrees C
 // 10^x.
 long double pow10(long double x) { return std::exp(x * kLn10); }
 
+// An activity coefficient from its logarithm, in double precision: its 16 digits are far beyond
+// the five the cells show and the two of the indices, and an extended-precision exponential
+// costs fifteen times as much (two dozen species per analysis and temperature). The H3O+ and
+// OH- coefficients that the fifteen-digit cells depend on keep pow10.
+long double coefficientFromLog(long double logGamma)
+{
+    return std::exp(static_cast<double>(logGamma) * 2.302585092994046);
+}
+
 // A column of the ion range with its species.
 struct IonColumn {
     int column = -1;
@@ -77,7 +86,7 @@ public:
                 return {e.logGamma, e.gamma};
         }
         const long double lg = logGamma(m_model, m_a, m_b, s, m_i, m_sqrtI);
-        const long double g = pow10(lg);
+        const long double g = coefficientFromLog(lg);
         if (m_count < kEntries)
             m_entries[m_count++] = Entry{s.charge, s.ionSize, s.coefficientB, lg, g};
         return {lg, g};

@@ -310,6 +310,92 @@ TEST(FormatCell, ReadsBackWithinShownPrecision)
     }
 }
 
+// The fixed cell text by an independent route: the C library's 18 significant digits, correctly
+// rounded, then half up on that digit string. Empty when the cell would take another form
+// (zero kept, or more integer digits than the width).
+std::string referenceFixedCell(long double x, int width, int decimals, char separator)
+{
+    if (x < 0)
+        ++width; // room for the minus sign, as the cell writer gives it
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17Le", std::fabs(x));
+    std::string digits = std::string(1, text[0]) + std::string(text + 2, 17);
+    const int exponent = std::atoi(text + 20); // the first digit stands at 10^exponent
+    const int keep = std::min(std::clamp(width, 1, 18), exponent + 1 + decimals);
+    if (keep <= 0)
+        return {};
+    // Half up on the digits: the kept ones plus one when the first dropped digit is 5 or more.
+    std::string kept = digits.substr(0, static_cast<size_t>(keep));
+    int firstDigitPower = exponent;
+    if (keep < 18 && digits[static_cast<size_t>(keep)] >= '5') {
+        int i = keep - 1;
+        while (i >= 0 && kept[static_cast<size_t>(i)] == '9')
+            kept[static_cast<size_t>(i--)] = '0';
+        if (i < 0) {
+            kept.insert(kept.begin(), '1');
+            kept.pop_back();
+            ++firstDigitPower;
+        } else {
+            ++kept[static_cast<size_t>(i)];
+        }
+    }
+    if (firstDigitPower + 1 > std::clamp(width, 1, 18))
+        return {};
+    // The digits from 10^firstDigitPower down to 10^-decimals.
+    std::string all;
+    for (int power = std::max(firstDigitPower, 0); power >= -decimals; --power) {
+        const int index = firstDigitPower - power;
+        all += index >= 0 && index < static_cast<int>(kept.size()) ? kept[static_cast<size_t>(index)]
+                                                                    : '0';
+    }
+    const size_t integerDigits = all.size() - static_cast<size_t>(decimals);
+    std::string number = all.substr(0, integerDigits);
+    if (decimals > 0)
+        number += separator + all.substr(integerDigits);
+    if (number.find_first_not_of("0.,") == std::string::npos)
+        return {}; // rounds to zero: no minus sign, another path
+    if (x < 0)
+        number.insert(number.begin(), '-');
+    const int pad = static_cast<int>(number.size()) < width ? 2 * (width - static_cast<int>(number.size())) : 0;
+    return std::string(static_cast<size_t>(pad), ' ') + number;
+}
+
+// Random values and values written with a last decimal 5 (halves that binary cannot hold)
+// give the reference text at every width and number of decimals the computation uses.
+TEST(FormatCell, MatchesEighteenDigitReference)
+{
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> logMagnitude(-7, 9);
+    std::uniform_int_distribution<int> widths(1, 12), decimalCounts(0, 10), digitCounts(1, 9);
+    int compared = 0, total = 0;
+    for (char separator : kSeparators) {
+        for (int n = 0; n < 20000; ++n, ++total) {
+            long double x;
+            const int width = widths(random), decimals = decimalCounts(random);
+            if (n % 2) {
+                x = std::pow(10.0L, logMagnitude(random));
+            } else {
+                // A decimal text ending in 5 one place beyond what the cell keeps.
+                std::string text = std::to_string(random() % 1000000);
+                text += '.';
+                for (int d = digitCounts(random); d > 1; --d)
+                    text += static_cast<char>('0' + random() % 10);
+                text += '5';
+                x = std::strtold(text.c_str(), nullptr);
+            }
+            if (n % 3 == 0)
+                x = -x;
+            const std::string expected = referenceFixedCell(x, width, decimals, separator);
+            if (expected.empty())
+                continue;
+            ++compared;
+            ASSERT_EQ(formatCell(x, width, decimals, separator), expected)
+                << static_cast<double>(x) << " width " << width << " decimals " << decimals;
+        }
+    }
+    EXPECT_GT(compared, total / 2); // the reference covers most cases
+}
+
 // ---------------------------------------------------------------- general format
 
 struct GeneralCase {
