@@ -73,6 +73,24 @@ void importAndCompute(benchmark::State& state)
 }
 BENCHMARK(importAndCompute)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The text import alone.
+void importOnly(benchmark::State& state)
+{
+    const auto path = makeTextTable(static_cast<int>(state.range(0)));
+    const vsq::io::ImportOptions options;
+    for (auto _ : state) {
+        vsq::engine::Document document;
+        auto read = vsq::io::TextTableReader().read(path, document, options);
+        if (!read) {
+            state.SkipWithError(read.error().message.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(document.table.analysisCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(importOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // The computation alone, on a table imported once (the second and later runs of a session).
 void computeOnly(benchmark::State& state)
 {

@@ -56,6 +56,11 @@ public:
     void reserveRows(int rows) { m_rows.reserve(static_cast<size_t>(rows > 0 ? rows : 0)); }
     // Room for `bytes` of cell text in a row (a writer that knows how long its row will be).
     void reserveRowText(int row, size_t bytes);
+    // The bytes a row's cell texts take now, those of replaced texts included.
+    size_t rowTextSize(int row) const
+    {
+        return row >= 0 && row < rowCount() ? m_rows[static_cast<size_t>(row)].text.size() : 0;
+    }
     void removeRows(int first, int count);
 
     // Column lookup: headers and `name` trimmed, exact comparison, the last match wins; -1 for

@@ -686,7 +686,7 @@ std::string formatDecimals(long double x, int maxDecimals, char separator)
     return std::string(buffer, static_cast<size_t>(out - buffer));
 }
 
-std::string alignDecimal(std::string_view text, int width, char separator)
+void appendAlignedDecimal(std::string& out, std::string_view text, int width, char separator)
 {
     const size_t separatorAt = text.find(separator);
     long missing = 0; // digit widths the integer part lacks
@@ -694,12 +694,18 @@ std::string alignDecimal(std::string_view text, int width, char separator)
         missing = static_cast<long>(width) - static_cast<long>(text.size());
     else if (static_cast<long>(separatorAt) + 1 <= width)
         missing = static_cast<long>(width) - static_cast<long>(separatorAt);
-    std::string aligned(2 * static_cast<size_t>(std::max(0L, missing)), ' ');
-    aligned.append(text);
+    out.append(2 * static_cast<size_t>(std::max(0L, missing)), ' ');
+    out.append(text);
+}
+
+std::string alignDecimal(std::string_view text, int width, char separator)
+{
+    std::string aligned;
+    appendAlignedDecimal(aligned, text, width, separator);
     return aligned;
 }
 
-std::string normaliseImportedNumber(std::string_view text, char separator)
+bool normaliseImportedNumberInto(std::string& out, std::string_view text, char separator)
 {
     // The numeric check, made in place: thousands groups come written with either character
     // whatever the locale ("1.234.567" from a French sheet, "1,234,567" from an English one),
@@ -709,27 +715,35 @@ std::string normaliseImportedNumber(std::string_view text, char separator)
     if (!passesNumericCheck(
             inner, 0, inner.size(), [inner](size_t i) { return inner[i]; },
             [separator](char c) { return c == '.' || c == ',' || c == separator; }))
-        return " ";
+        return false;
     const size_t first = text.find_first_of(".,");
     const size_t last = text.find_last_of(".,");
-    const bool groups = first != last; // more than one mark
-    const char nearStart = first == std::string_view::npos ? 0 : text[first];
-    const char nearEnd = last == std::string_view::npos ? 0 : text[last];
-    std::string number(text);
-    if (!groups) {
+    const size_t start = out.size();
+    out.append(text);
+    if (first == last) { // at most one mark: the decimal separator
         if (first != std::string_view::npos)
-            number[first] = separator;
-        return number;
+            out[start + first] = separator;
+        return true;
     }
-    size_t kept = 0;
+    const char nearStart = text[first];
+    const char nearEnd = text[last];
+    size_t kept = start;
     for (char c : text) {
         if (c != '.' && c != ',')
-            number[kept++] = c;
+            out[kept++] = c;
         else if (nearStart != nearEnd && c != nearStart)
-            number[kept++] = separator; // "1.234,56": the last kind is the decimal mark
+            out[kept++] = separator; // "1.234,56": the last kind is the decimal mark
         // otherwise a group mark, dropped
     }
-    number.resize(kept);
+    out.resize(kept);
+    return true;
+}
+
+std::string normaliseImportedNumber(std::string_view text, char separator)
+{
+    std::string number;
+    if (!normaliseImportedNumberInto(number, text, separator))
+        return " ";
     return number;
 }
 

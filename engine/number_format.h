@@ -46,12 +46,16 @@ std::string formatDecimals(long double x, int maxDecimals, char separator);
 // Decimal alignment of an imported number text for width W (4 for input and measured
 // columns, 2 for "TAC"): two spaces in front per character the integer part lacks.
 std::string alignDecimal(std::string_view text, int width, char separator);
+// The same, appended to `out`.
+void appendAlignedDecimal(std::string& out, std::string_view text, int width, char separator);
 
 // Normalising an imported number text: thousands groups removed ("1.234.567" -> "1234567",
 // "1.234,56" -> "1234" sep "56"), remaining "." and "," made the separator; a text that is
 // not numeric (with "." and "," both taken as separators, so that groups of either kind pass
 // under any locale) becomes a single space.
 std::string normaliseImportedNumber(std::string_view text, char separator);
+// The same, appended to `out`; false (and nothing appended) for a text that is not a number.
+bool normaliseImportedNumberInto(std::string& out, std::string_view text, char separator);
 
 // The digits 0 to 9 of a group text, in order ("G12" -> "12").
 std::string groupDigits(std::string_view text);

@@ -265,6 +265,7 @@ private:
     std::vector<std::pair<int, const Species*>> m_hydrogenActivity; // H3O+ and OH- only
     long double m_conductivitySum = 0;
     std::string m_scratch;  // the cell being edited
+    size_t m_rowGrowth = 0; // the most a row's text has grown in this run, bytes
     int m_pendingRow = 0;
     int m_pendingColumn = -1;
 
@@ -1120,8 +1121,13 @@ Result<RunSummary> Run::run()
                 label = std::to_string(row);
             m_feedback->progress(label, row, n);
         }
+        // The row grows by about as much as the rows before it did (a first run writes some
+        // 2.5 kB of cells): room made once instead of the string doubling three or four times.
+        const size_t before = m_table.rowTextSize(row);
+        m_table.reserveRowText(row, before + m_rowGrowth);
         const bool computed = computeAnalysis(row, state);
         commit();
+        m_rowGrowth = std::max(m_rowGrowth, m_table.rowTextSize(row) - std::min(before, m_table.rowTextSize(row)));
         if (!computed) {
             return Error{ErrorCause::NegativeIonicStrength,
                          "La force ionique de l'analyse n° " + std::to_string(row) + " (" +

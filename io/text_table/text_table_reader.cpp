@@ -2,6 +2,7 @@
 #include "text_table_reader.h"
 
 #include "io/headers/header_recognition.h"
+#include "io/codepage/code_page.h"
 #include "io/text_file.h"
 
 #include "engine/analysis_table.h"
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <deque>
+#include <optional>
 
 namespace vsq::io {
 
@@ -66,6 +69,21 @@ std::vector<std::string_view> splitTabs(std::string_view line)
         }
         fields.push_back(line.substr(start, tab - start));
         start = tab + 1;
+    }
+}
+
+// The same into `fields`, which keeps its room from one line to the next.
+void splitTabsInto(std::vector<std::string_view>& fields, std::string_view line)
+{
+    fields.clear();
+    for (size_t from = 0;;) {
+        const size_t tab = line.find('\t', from);
+        if (tab == std::string_view::npos) {
+            fields.push_back(line.substr(from));
+            return;
+        }
+        fields.push_back(line.substr(from, tab - from));
+        from = tab + 1;
     }
 }
 
@@ -177,6 +195,42 @@ std::string fieldText(std::string_view field)
     return out;
 }
 
+// The same without a copy when the field is not quoted (nearly always): the field itself, or the
+// unquoted text built in `scratch`.
+std::string_view fieldView(std::string_view field, std::string& scratch)
+{
+    const std::string_view t = engine::trimmed(field);
+    if (t.size() < 2 || t.front() != '"' || t.back() != '"')
+        return field;
+    scratch = fieldText(field);
+    return scratch;
+}
+
+// The "#unit=" value of a line, or nothing: with tabs and semicolons taken as spaces, the line
+// trimmed begins with "#unit="; the text after it, trimmed.
+std::optional<std::string> unitOfLine(std::string_view line)
+{
+    constexpr std::string_view kMarker = "#unit=";
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == ';'; };
+    size_t start = 0;
+    while (start < line.size() && blank(line[start]))
+        ++start;
+    if (line.substr(start, kMarker.size()) != kMarker)
+        return std::nullopt;
+    std::string value(line.substr(start + kMarker.size()));
+    std::replace(value.begin(), value.end(), '\t', ' ');
+    std::replace(value.begin(), value.end(), ';', ' ');
+    return engine::trim(value);
+}
+
+std::optional<std::string> findUnit(const std::vector<std::string_view>& lines)
+{
+    for (std::string_view line : lines)
+        if (auto unit = unitOfLine(line))
+            return unit;
+    return std::nullopt;
+}
+
 // The factor from the source unit to mg/L for one ion column; 1 when the species is unknown
 // (the value then stays as written rather than becoming 0).
 long double toMgFactor(std::string_view column, SourceUnit unit,
@@ -202,10 +256,11 @@ engine::Result<ImportSummary> TextTableReader::read(const std::filesystem::path&
                                                     engine::Document& document,
                                                     const ImportOptions& options) const
 {
-    auto lines = readTextLines(path);
-    if (!lines)
-        return lines.error();
-    return importLines(*lines, path.string(), document, options);
+    auto bytes = readFileBytes(path);
+    if (!bytes)
+        return bytes.error();
+    const std::string text = decodeText(*bytes);
+    return importViews(splitLines(text), path.string(), document, options);
 }
 
 engine::Result<engine::TextGrid> TextTableReader::preview(const std::filesystem::path& path,
@@ -229,15 +284,9 @@ engine::Result<engine::TextGrid> TextTableReader::preview(const std::filesystem:
 
 std::optional<std::string> TextTableReader::findUnitLine(const std::vector<std::string>& lines)
 {
-    constexpr std::string_view kMarker = "#unit=";
-    for (const std::string& line : lines) {
-        std::string spaced = line;
-        std::replace(spaced.begin(), spaced.end(), '\t', ' ');
-        std::replace(spaced.begin(), spaced.end(), ';', ' ');
-        const std::string_view text = engine::trimmed(spaced);
-        if (engine::startsWith(text, kMarker))
-            return engine::trim(text.substr(kMarker.size()));
-    }
+    for (const std::string& line : lines)
+        if (auto unit = unitOfLine(line))
+            return unit;
     return std::nullopt;
 }
 
@@ -246,20 +295,52 @@ engine::Result<ImportSummary> TextTableReader::importLines(const std::vector<std
                                                            engine::Document& document,
                                                            const ImportOptions& options)
 {
+    return importViews(std::vector<std::string_view>(lines.begin(), lines.end()), path, document,
+                       options);
+}
+
+namespace {
+
+// What the import does for one of its columns, decided once before the rows are filled.
+struct ColumnPlan {
+    enum class Kind { Sequence, GroupOne, Group, Text, Number } kind;
+    int field = -1;  // in the source lines
+    int target = -1; // in the table
+    int width = 4;   // of the decimal alignment
+    bool convert = false;
+    long double factor = 1; // source unit to mg/L
+};
+
+} // namespace
+
+engine::Result<ImportSummary> TextTableReader::importViews(const std::vector<std::string_view>& lines,
+                                                           const std::string& path,
+                                                           engine::Document& document,
+                                                           const ImportOptions& options)
+{
     // The unit: the file's own "#unit=" line wins over the user's choice.
     SourceUnit unit = SourceUnit::MgPerL;
-    const std::optional<std::string> unitText = findUnitLine(lines);
+    const std::optional<std::string> unitText = findUnit(lines);
     if (!unitText || !parseUnit(*unitText, unit)) {
         if (!options.unitGiven)
             return engine::Error::unknownUnit(path, unitText.value_or(std::string()));
         unit = options.unit;
     }
 
-    // The header: the first line naming the sample column.
-    std::vector<std::string> work;
+    // Lines with semicolons are read with tabs in their place; the others where they lie.
+    std::deque<std::string> converted;
+    std::vector<std::string_view> work;
     work.reserve(lines.size());
-    for (const std::string& line : lines)
-        work.push_back(semicolonsToTabs(line));
+    for (std::string_view line : lines) {
+        if (line.find(';') == std::string_view::npos) {
+            work.push_back(line);
+        } else {
+            converted.push_back(semicolonsToTabs(line));
+            work.push_back(converted.back());
+        }
+    }
+
+    // The header: the first line naming the sample column.
     size_t headerIndex = 0;
     while (headerIndex < work.size() && !isHeaderLine(work[headerIndex]))
         ++headerIndex;
@@ -285,14 +366,16 @@ engine::Result<ImportSummary> TextTableReader::importLines(const std::vector<std
         break;
     }
 
-    // The analyses: every later line with a name; the column passes read the same lines.
+    // The analyses: every later line with a name.
     const int nameColumn = nameField(upperHeader);
-    std::vector<std::vector<std::string_view>> analyses;
+    std::vector<std::string_view> analyses;
+    std::vector<std::string_view> fields; // of one line, views into it
+    std::string scratch;
     for (size_t i = headerIndex + 1; i < work.size(); ++i) {
-        std::vector<std::string_view> fields = splitTabs(work[i]);
-        if (static_cast<size_t>(nameColumn) < fields.size() &&
-            !engine::trimmed(fieldText(fields[static_cast<size_t>(nameColumn)])).empty())
-            analyses.push_back(std::move(fields));
+        splitTabsInto(fields, work[i]);
+        const auto nameAt = static_cast<size_t>(nameColumn);
+        if (nameAt < fields.size() && !engine::trimmed(fieldView(fields[nameAt], scratch)).empty())
+            analyses.push_back(work[i]);
     }
     const int count = static_cast<int>(analyses.size());
 
@@ -305,14 +388,11 @@ engine::Result<ImportSummary> TextTableReader::importLines(const std::vector<std
     for (int row = 1; row < table.rowCount(); ++row)
         table.setCell(row, 0, std::string()); // clearData leaves column 0
     document.placeTitle = placeTitle;
-
     const ImportSummary summary{count, static_cast<int>(lines.size())};
-    const int nameTableColumn = table.column(engine::header::name);
-    for (int a = 0; a < count; ++a)
-        table.setCell(a + 1, nameTableColumn,
-                      engine::trim(fieldText(analyses[static_cast<size_t>(a)][static_cast<size_t>(
-                          nameColumn)])));
 
+    // The columns, in their order: each is found in the header (its characters blanked so that
+    // no later name takes them) and given its table column; a stop between columns leaves the
+    // later ones empty.
     std::vector<std::string> columns(kImportColumns.begin(), kImportColumns.end());
     for (const std::string& extra : table.extraColumns())
         columns.push_back(extra);
@@ -320,7 +400,8 @@ engine::Result<ImportSummary> TextTableReader::importLines(const std::vector<std
     const engine::SpeciesTable& species = options.species ? *options.species : builtinSpecies;
     engine::Feedback* feedback = options.feedback;
     const long long total = static_cast<long long>(columns.size());
-
+    const int nameTableColumn = table.column(engine::header::name);
+    std::vector<ColumnPlan> plans;
     for (size_t c = 0; c < columns.size(); ++c) {
         const std::string& name = columns[c];
         if (feedback)
@@ -328,48 +409,81 @@ engine::Result<ImportSummary> TextTableReader::importLines(const std::vector<std
                                static_cast<long long>(c) + 1, total);
         const int field =
             takeColumn(upperHeader, engine::toUpper(name), name == engine::header::number);
+        ColumnPlan plan{};
+        plan.field = field;
         if (field < 0) {
-            const int target = table.findColumn(name);
+            plan.target = table.findColumn(name);
             if (name == engine::header::number)
-                for (int a = 1; a <= count; ++a)
-                    table.setCell(a, target, engine::formatCell(a, 4, 0, separator));
+                plan.kind = ColumnPlan::Kind::Sequence;
             else if (name == engine::header::group)
-                for (int a = 1; a <= count; ++a)
-                    table.setCell(a, target, "1");
+                plan.kind = ColumnPlan::Kind::GroupOne;
+            else
+                plan.target = -1; // stays empty
         } else {
-            const int target = table.column(name, feedback);
-            const bool isGroup = name == engine::header::group;
-            const bool isText = name == engine::header::label || name == engine::header::date;
-            const int width = name == engine::header::alkalinity ? 2 : 4;
-            const bool convert = unit != SourceUnit::MgPerL && engine::isConvertedIon(name);
-            const long double factor = convert ? toMgFactor(name, unit, species) : 1;
-            for (int a = 0; a < count && target >= 0; ++a) {
-                const auto& fields = analyses[static_cast<size_t>(a)];
-                const std::string source = static_cast<size_t>(field) < fields.size()
-                                               ? fieldText(fields[static_cast<size_t>(field)])
-                                               : std::string();
-                if (isGroup) {
-                    table.setCell(a + 1, target, engine::groupDigits(source));
-                } else if (isText) {
-                    table.setCell(a + 1, target, source);
-                } else {
-                    std::string text = engine::normaliseImportedNumber(source, separator);
-                    if (text == " ") {
-                        table.setCell(a + 1, target, text); // no number: a blank, never "0"
-                        continue;
-                    }
-                    if (convert) {
-                        const long double value =
-                            engine::parseNumber(text, separator, feedback) * factor; // mg/L
-                        text = engine::formatGeneral(value, 5, separator);
-                    }
-                    table.setCell(a + 1, target, engine::alignDecimal(text, width, separator));
-                }
-            }
+            plan.target = table.column(name, feedback);
+            plan.kind = name == engine::header::group ? ColumnPlan::Kind::Group
+                        : name == engine::header::label || name == engine::header::date
+                            ? ColumnPlan::Kind::Text
+                            : ColumnPlan::Kind::Number;
+            plan.width = name == engine::header::alkalinity ? 2 : 4;
+            plan.convert = unit != SourceUnit::MgPerL && engine::isConvertedIon(name);
+            plan.factor = plan.convert ? toMgFactor(name, unit, species) : 1;
         }
-        // A stop ends the import between columns; the columns filled so far stay.
+        if (plan.target >= 0)
+            plans.push_back(plan);
         if (feedback && feedback->stopRequested())
             break;
+    }
+
+    // The rows, one after the other: each analysis' line is read once and its row of the table
+    // written at once, which keeps both in the cache (a column at a time over the whole table
+    // would walk every row once per column).
+    std::string cell, number;
+    for (int a = 0; a < count; ++a) {
+        const int row = a + 1;
+        splitTabsInto(fields, analyses[static_cast<size_t>(a)]);
+        const std::string_view* line = fields.data();
+        const size_t fieldCount = fields.size();
+        table.reserveRowText(row, 2 * analyses[static_cast<size_t>(a)].size() + 64);
+        table.setCell(row, nameTableColumn,
+                      engine::trimmed(fieldView(line[static_cast<size_t>(nameColumn)], scratch)));
+        for (const ColumnPlan& plan : plans) {
+            const std::string_view source =
+                static_cast<size_t>(plan.field) < fieldCount
+                    ? fieldView(line[static_cast<size_t>(plan.field)], scratch)
+                    : std::string_view();
+            switch (plan.kind) {
+            case ColumnPlan::Kind::Sequence:
+                cell.clear();
+                engine::appendCell(cell, row, 4, 0, separator);
+                table.setCell(row, plan.target, cell);
+                break;
+            case ColumnPlan::Kind::GroupOne:
+                table.setCell(row, plan.target, "1");
+                break;
+            case ColumnPlan::Kind::Group:
+                table.setCell(row, plan.target, engine::groupDigits(source));
+                break;
+            case ColumnPlan::Kind::Text:
+                table.setCell(row, plan.target, source);
+                break;
+            case ColumnPlan::Kind::Number:
+                number.clear();
+                if (!engine::normaliseImportedNumberInto(number, source, separator)) {
+                    table.setCell(row, plan.target, " "); // no number: a blank, never "0"
+                    break;
+                }
+                if (plan.convert) {
+                    const long double value =
+                        engine::parseNumber(number, separator, feedback) * plan.factor; // mg/L
+                    number = engine::formatGeneral(value, 5, separator);
+                }
+                cell.clear();
+                engine::appendAlignedDecimal(cell, number, plan.width, separator);
+                table.setCell(row, plan.target, cell);
+                break;
+            }
+        }
     }
     table.refreshCachedColumns();
     return summary;

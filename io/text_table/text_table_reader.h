@@ -33,6 +33,12 @@ public:
                                                      const std::string& path,
                                                      engine::Document& document,
                                                      const ImportOptions& options);
+
+private:
+    static engine::Result<ImportSummary> importViews(const std::vector<std::string_view>& lines,
+                                                     const std::string& path,
+                                                     engine::Document& document,
+                                                     const ImportOptions& options);
 };
 
 } // namespace vsq::io
