@@ -22,9 +22,8 @@ void AnalysisTable::initialise()
 {
     const auto canonical = canonicalColumns();
     m_columnCount = static_cast<int>(canonical.size() + m_extraColumns.size());
-    m_rows.clear();
-    m_rows.push_back(emptyRow(m_columnCount));
-    m_rows.push_back(emptyRow(m_columnCount));
+    m_rows.assign(2, Row{});
+    m_spans.assign(2 * static_cast<size_t>(m_columnCount), Span{});
     int c = 0;
     for (const CanonicalColumn& column : canonical)
         setCell(0, c++, column.header);
@@ -39,7 +38,7 @@ void AnalysisTable::setCell(int row, int column, std::string_view text)
     if (row < 0 || row >= rowCount() || column < 0 || column >= m_columnCount)
         return;
     Row& r = m_rows[static_cast<size_t>(row)];
-    Span& span = r.spans[static_cast<size_t>(column)];
+    Span& span = spanOf(row, column);
     const char* base = r.text.data();
     if (text.data() >= base && text.data() < base + r.text.size()) {
         // A text taken from this very row: copied first, the buffer may move.
@@ -58,21 +57,38 @@ void AnalysisTable::setCell(int row, int column, std::string_view text)
     span.start = static_cast<std::uint32_t>(r.text.size());
     span.length = static_cast<std::uint32_t>(text.size());
     r.text.append(text);
-    if (r.unused > 4096 && r.unused > r.text.size() / 2)
-        compact(r);
+    // Reclaimed once the dead bytes pass half the live ones: a cell that a run writes short then
+    // long again (H3O+ over its three passes) would otherwise leave a few kB in every row.
+    if (r.unused > 512 && r.unused > (r.text.size() - r.unused) / 2)
+        compact(row);
 }
 
-void AnalysisTable::compact(Row& row)
+void AnalysisTable::compact(int row)
 {
+    Row& r = m_rows[static_cast<size_t>(row)];
     std::string text;
-    text.reserve(row.text.size() - row.unused);
-    for (Span& span : row.spans) {
+    text.reserve(r.text.size() - r.unused);
+    for (int c = 0; c < m_columnCount; ++c) {
+        Span& span = spanOf(row, c);
         const auto start = static_cast<std::uint32_t>(text.size());
-        text.append(row.text, span.start, span.length);
+        text.append(r.text, span.start, span.length);
         span.start = start;
     }
-    row.text = std::move(text);
-    row.unused = 0;
+    r.text = std::move(text);
+    r.unused = 0;
+}
+
+void AnalysisTable::emptyRow(int row)
+{
+    m_rows[static_cast<size_t>(row)] = Row{};
+    std::fill_n(m_spans.begin() + static_cast<long>(row) * m_columnCount, m_columnCount, Span{});
+}
+
+void AnalysisTable::reserveRows(int rows)
+{
+    const auto count = static_cast<size_t>(rows > 0 ? rows : 0);
+    m_rows.reserve(count);
+    m_spans.reserve(count * static_cast<size_t>(m_columnCount));
 }
 
 void AnalysisTable::reserveRowText(int row, size_t bytes)
@@ -96,7 +112,7 @@ void AnalysisTable::setRow(int row, const std::vector<std::string>& cells)
 {
     if (row < 0 || row >= rowCount())
         return;
-    m_rows[static_cast<size_t>(row)] = emptyRow(m_columnCount);
+    emptyRow(row);
     const int n = std::min(static_cast<int>(cells.size()), m_columnCount);
     for (int c = 0; c < n; ++c)
         setCell(row, c, cells[static_cast<size_t>(c)]);
@@ -106,40 +122,40 @@ void AnalysisTable::setRowCount(int rows)
 {
     if (rows < 1)
         rows = 1;
-    if (static_cast<size_t>(rows) < m_rows.size())
-        m_rows.resize(static_cast<size_t>(rows));
-    while (m_rows.size() < static_cast<size_t>(rows))
-        m_rows.push_back(emptyRow(m_columnCount));
+    m_rows.resize(static_cast<size_t>(rows));
+    m_spans.resize(static_cast<size_t>(rows) * static_cast<size_t>(m_columnCount));
 }
 
 void AnalysisTable::setColumnCount(int columns)
 {
     if (columns < 0)
         columns = 0;
-    m_columnCount = columns;
-    for (Row& row : m_rows) {
-        if (row.spans.size() > static_cast<size_t>(columns))
-            for (size_t c = static_cast<size_t>(columns); c < row.spans.size(); ++c)
-                row.unused += row.spans[c].length;
-        row.spans.resize(static_cast<size_t>(columns));
+    if (columns != m_columnCount) {
+        std::vector<Span> spans(m_rows.size() * static_cast<size_t>(columns));
+        const int kept = std::min(columns, m_columnCount);
+        for (size_t r = 0; r < m_rows.size(); ++r) {
+            const Span* from = m_spans.data() + r * static_cast<size_t>(m_columnCount);
+            std::copy_n(from, kept, spans.data() + r * static_cast<size_t>(columns));
+            for (int c = kept; c < m_columnCount; ++c)
+                m_rows[r].unused += from[c].length;
+        }
+        m_spans = std::move(spans);
+        m_columnCount = columns;
     }
     refreshCachedColumns();
 }
 
 void AnalysisTable::clearData()
 {
-    for (size_t r = 1; r < m_rows.size(); ++r) {
-        Row& row = m_rows[r];
-        for (size_t c = 1; c < row.spans.size(); ++c) {
-            row.unused += row.spans[c].length;
-            row.spans[c].length = 0;
+    for (int r = 1; r < rowCount(); ++r) {
+        Row& row = m_rows[static_cast<size_t>(r)];
+        for (int c = 1; c < m_columnCount; ++c) {
+            Span& span = spanOf(r, c);
+            row.unused += span.length;
+            span.length = 0;
         }
-        if (row.spans.empty() || row.spans[0].length == 0) {
-            row.text.clear();
-            row.unused = 0;
-            for (Span& span : row.spans)
-                span = Span{};
-        }
+        if (m_columnCount == 0 || spanOf(r, 0).length == 0)
+            emptyRow(r);
     }
 }
 
@@ -151,7 +167,9 @@ void AnalysisTable::insertRows(int at, int count)
         at = 1;
     if (at > rowCount())
         at = rowCount();
-    m_rows.insert(m_rows.begin() + at, static_cast<size_t>(count), emptyRow(m_columnCount));
+    m_rows.insert(m_rows.begin() + at, static_cast<size_t>(count), Row{});
+    m_spans.insert(m_spans.begin() + static_cast<long>(at) * m_columnCount,
+                   static_cast<size_t>(count) * static_cast<size_t>(m_columnCount), Span{});
 }
 
 void AnalysisTable::removeRows(int first, int count)
@@ -161,6 +179,8 @@ void AnalysisTable::removeRows(int first, int count)
     if (first + count > rowCount())
         count = rowCount() - first;
     m_rows.erase(m_rows.begin() + first, m_rows.begin() + first + count);
+    m_spans.erase(m_spans.begin() + static_cast<long>(first) * m_columnCount,
+                  m_spans.begin() + static_cast<long>(first + count) * m_columnCount);
 }
 
 int AnalysisTable::findColumn(std::string_view name) const

@@ -34,9 +34,9 @@ public:
     {
         if (row < 0 || row >= rowCount() || column < 0 || column >= m_columnCount)
             return {};
-        const Row& r = m_rows[static_cast<size_t>(row)];
-        const Span& span = r.spans[static_cast<size_t>(column)];
-        return std::string_view(r.text).substr(span.start, span.length);
+        const Span& span = spanOf(row, column);
+        return std::string_view(m_rows[static_cast<size_t>(row)].text)
+            .substr(span.start, span.length);
     }
     // Writes a cell; a position outside the table is ignored.
     void setCell(int row, int column, std::string_view text);
@@ -53,7 +53,7 @@ public:
     void clearData();
     void insertRows(int at, int count);
     // Room for `rows` rows without reallocation (a reader that knows its line count).
-    void reserveRows(int rows) { m_rows.reserve(static_cast<size_t>(rows > 0 ? rows : 0)); }
+    void reserveRows(int rows);
     // Room for `bytes` of cell text in a row (a writer that knows how long its row will be).
     void reserveRowText(int row, size_t bytes);
     // The bytes a row's cell texts take now, those of replaced texts included.
@@ -109,20 +109,31 @@ private:
     // A row keeps its cell texts back to back in one buffer, each cell a span of it: one heap
     // block per row instead of one per long cell, and a row's cells lie together in memory.
     // A text that grows moves to the end of the buffer; the bytes it leaves are reclaimed
-    // when they outweigh the live ones.
+    // when they outweigh the live ones. The spans of all rows lie in one array, row after
+    // row, so that a row costs one allocation, not two.
     struct Span {
         std::uint32_t start = 0;
         std::uint32_t length = 0;
     };
     struct Row {
         std::string text;
-        std::vector<Span> spans;
         std::uint32_t unused = 0; // bytes of `text` that no span covers
     };
-    static Row emptyRow(int columns) { return Row{std::string(), std::vector<Span>(static_cast<size_t>(columns)), 0}; }
-    static void compact(Row& row);
+    Span& spanOf(int row, int column)
+    {
+        return m_spans[static_cast<size_t>(row) * static_cast<size_t>(m_columnCount) +
+                       static_cast<size_t>(column)];
+    }
+    const Span& spanOf(int row, int column) const
+    {
+        return m_spans[static_cast<size_t>(row) * static_cast<size_t>(m_columnCount) +
+                       static_cast<size_t>(column)];
+    }
+    void compact(int row);
+    void emptyRow(int row);
 
     std::vector<Row> m_rows;
+    std::vector<Span> m_spans; // rowCount() x m_columnCount
     std::vector<std::string> m_extraColumns;
     int m_columnCount = 0;
     int m_analysisCount = 0;

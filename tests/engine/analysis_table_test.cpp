@@ -204,6 +204,42 @@ TEST(AnalysisTable, RowsInsertAndRemoveKeepTheirWidth)
     EXPECT_EQ(table.cell(0, 28), "Ca");
 }
 
+// Rows keep their cells in one buffer each; every cell survives column changes and rewrites, and
+// a cell rewritten short then long a thousand times leaves the row's buffer bounded.
+TEST(AnalysisTable, RowBuffersKeepEveryCellAndReclaimReplacedTexts)
+{
+    AnalysisTable table;
+    table.setRowCount(3);
+    const int columns = table.columnCount();
+    for (int c = 1; c < columns; ++c) {
+        table.setCell(1, c, "r1c" + std::to_string(c));
+        table.setCell(2, c, std::string(static_cast<size_t>(c % 7), 'x'));
+    }
+    for (int pass = 0; pass < 1000; ++pass) {
+        table.setCell(1, 5, "1E-7");
+        table.setCell(1, 5, "1.00230298376612E-7 and a little more");
+    }
+    EXPECT_EQ(table.cell(1, 5), "1.00230298376612E-7 and a little more");
+    size_t live = 0;
+    for (int c = 0; c < columns; ++c)
+        live += table.cell(1, c).size();
+    EXPECT_LE(table.rowTextSize(1), live + live / 2 + 600);
+
+    table.setColumnCount(columns + 2); // an appended column starts empty
+    table.setCell(2, columns + 1, "new");
+    table.setColumnCount(columns + 2);
+    for (int c = 1; c < columns; ++c) {
+        EXPECT_EQ(table.cell(1, c), c == 5 ? "1.00230298376612E-7 and a little more"
+                                           : "r1c" + std::to_string(c));
+        EXPECT_EQ(table.cell(2, c), std::string(static_cast<size_t>(c % 7), 'x'));
+    }
+    EXPECT_EQ(table.cell(2, columns), "");
+    EXPECT_EQ(table.cell(2, columns + 1), "new");
+    table.setColumnCount(3); // narrower: the kept cells stay
+    EXPECT_EQ(table.cell(1, 2), "r1c2");
+    EXPECT_EQ(table.cell(2, 5), "");
+}
+
 TEST(AnalysisTable, CellsOutsideTheTableReadEmptyAndIgnoreWrites)
 {
     AnalysisTable table;
