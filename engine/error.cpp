@@ -73,4 +73,9 @@ Error Error::nothingToSave(const std::string& file, std::string message)
     return {ErrorCause::NothingToSave, std::move(message), file, 0};
 }
 
+Error Error::languageFileMissing(const std::string& file)
+{
+    return {ErrorCause::FileMissing, "fichier langage <" + file + "> introuvable", file, 0};
+}
+
 } // namespace vsq::engine

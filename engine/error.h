@@ -37,6 +37,8 @@ struct Error {
     static Error unknownUnit(const std::string& file, const std::string& found);
     static Error notATable(const std::string& file, const std::string& reason);
     static Error nothingToSave(const std::string& file, std::string message);
+    // A language file that is not there: "fichier langage <file> introuvable".
+    static Error languageFileMissing(const std::string& file);
 };
 
 } // namespace vsq::engine

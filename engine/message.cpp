@@ -53,8 +53,8 @@ std::string builtinLanguageText(int number)
     // The French texts of the numbers that the engine and io layers show, so that a run
     // without a language file (the command line, the tests) still says something useful.
     switch (number) {
-    case 286: return "Le tableau des légendes contient déjà des textes.";
-    case 287: return "Garder ces légendes (Oui) ou prendre celles du fichier (Non) ?";
+    case 286: return "Oui";
+    case 287: return "Non";
     case 825: return "Groupes";
     case 967: return "Correction BCa : Ca ou HCO3 minoritaire pour certaines analyses, "
                      "leurs valeurs ne sont pas corrigées";

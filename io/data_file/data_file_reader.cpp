@@ -295,9 +295,9 @@ Result<void> readSettings(Cursor& cursor, Document& document, Feedback* feedback
     bool takeLegend = true;
     if (document.legend.size() > 1 && document.legend[1].size() > 1 &&
         !engine::trimmed(document.legend[1][1]).empty() && feedback) {
-        Message message;
-        message.text(286) << "\n";
-        message.text(287);
+        // The "Groupes" question: its buttons are the dialog's own Oui (286) and Non (287).
+        const Message message("Le tableau des légendes contient déjà des textes.\n"
+                              "Garder ces légendes (Oui) ou prendre celles du fichier (Non) ?");
         takeLegend = feedback->ask(Message().text(825), message, "ON", engine::Answer::No) ==
                      engine::Answer::No;
     }
