@@ -39,4 +39,34 @@ std::filesystem::path findProgramDirectory(const std::filesystem::path& executab
     return user;
 }
 
+std::filesystem::path prepareProgramDirectory(const std::filesystem::path& executable)
+{
+    const std::filesystem::path found = findProgramDirectory(executable);
+    if (found != shippedDataDirectory() || ::getenv("VASQUELS_HOME"))
+        return found;
+    std::filesystem::path user;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        user = std::filesystem::path(xdg) / "vasquels";
+    else if (const char* h = std::getenv("HOME"); h && *h)
+        user = std::filesystem::path(h) / ".local" / "share" / "vasquels";
+    if (user.empty())
+        return {};
+    std::error_code ec;
+    std::filesystem::create_directories(user, ec);
+    if (!isDirectory(user))
+        return {};
+    // The shipped files, without overwriting any the user already has.
+    for (const auto& entry : std::filesystem::directory_iterator(shippedDataDirectory(), ec)) {
+        const auto target = user / entry.path().filename();
+        if (entry.is_regular_file(ec) && !std::filesystem::exists(target, ec))
+            std::filesystem::copy_file(entry.path(), target, ec);
+        else if (entry.is_directory(ec) && entry.path().filename() == "examples")
+            std::filesystem::copy(entry.path(), target,
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::skip_existing,
+                                  ec);
+    }
+    return user;
+}
+
 } // namespace vsq::platform

@@ -12,6 +12,12 @@ namespace vsq::platform {
 // sources, read-only, so that a fresh build finds its files.
 std::filesystem::path findProgramDirectory(const std::filesystem::path& executable);
 
+// The program directory of the windowed program: as findProgramDirectory, except that instead of
+// the read-only shipped directory it takes the user's data directory, created and seeded at
+// first start with the shipped files (language files, constants database, examples). Empty
+// when that directory cannot be made.
+std::filesystem::path prepareProgramDirectory(const std::filesystem::path& executable);
+
 // The data directory shipped with the program (language files, examples, wateq4f.dat).
 std::filesystem::path shippedDataDirectory();
 

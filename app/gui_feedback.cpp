@@ -1,0 +1,54 @@
+// Feedback for windows.
+#include "gui_feedback.h"
+
+#include "app/dialogs/message_dialog.h"
+#include "app/texts/interface_texts.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+
+namespace vsq::app {
+
+GuiFeedback::GuiFeedback(const InterfaceTexts& texts, QWidget* parent, QLabel* progressLabel)
+    : m_texts(texts), m_parent(parent), m_label(progressLabel)
+{
+}
+
+std::string GuiFeedback::render(const engine::Message& message) const
+{
+    return message.render(m_texts.table().lookup());
+}
+
+void GuiFeedback::notify(const engine::Message& message)
+{
+    MessageDialog::Question question;
+    question.title = QStringLiteral("Vasquels");
+    question.message = QString::fromStdString(render(message));
+    question.letters = QStringLiteral("K");
+    MessageDialog::askOnce(m_texts, m_parent, question);
+}
+
+engine::Answer GuiFeedback::ask(const engine::Message& title, const engine::Message& message,
+                                std::string_view buttons, engine::Answer)
+{
+    MessageDialog::Question question;
+    question.title = QString::fromStdString(render(title));
+    question.message = QString::fromStdString(render(message));
+    question.letters = QString::fromUtf8(buttons.data(), static_cast<qsizetype>(buttons.size()));
+    switch (MessageDialog::askOnce(m_texts, m_parent, question)) {
+    case 'O': return engine::Answer::Yes;
+    case 'N': return engine::Answer::No;
+    default: return engine::Answer::Cancel;
+    }
+}
+
+void GuiFeedback::progress(std::string_view label, long long done, long long total)
+{
+    (void)done, (void)total;
+    if (m_label)
+        m_label->setText(QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())));
+    // The window stays alive between rows: paints, and the Esc that asks for a stop.
+    QCoreApplication::processEvents();
+}
+
+} // namespace vsq::app

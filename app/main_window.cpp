@@ -1,0 +1,746 @@
+// The main window.
+#include "main_window.h"
+
+#include "about_box.h"
+#include "app_session.h"
+#include "constants/constants_window.h"
+#include "dialogs/message_dialog.h"
+#include "grid/analysis_table_model.h"
+#include "gui_feedback.h"
+#include "texts/interface_texts.h"
+#include "widgets/gradient_background.h"
+
+#include "io/data_file/data_file_reader.h"
+#include "io/data_file/data_file_writer.h"
+#include "io/language/language_file.h"
+#include "io/open_file.h"
+#include "io/settings/dedication.h"
+
+#include "engine/computation/computation.h"
+#include "engine/number_format.h"
+#include "engine/text_util.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QTableView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace vsq::app {
+
+namespace {
+
+QString fromPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+std::filesystem::path toPath(const QString& text) { return std::filesystem::path(text.toStdString()); }
+
+QGroupBox* panel(QWidget* parent, const QColor& colour)
+{
+    auto* box = new QGroupBox(parent);
+    box->setAutoFillBackground(true);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, colour);
+    box->setPalette(palette);
+    return box;
+}
+
+const QColor kFilePanel{253, 213, 208};
+const QColor kToolPanel{243, 227, 195};
+const QColor kGridColour{184, 252, 240};
+
+} // namespace
+
+QString MainWindow::baseTitle()
+{
+    return QStringLiteral("   V  a  s  q  u  e  l  s     ( v 8.44 )    ");
+}
+
+MainWindow::MainWindow(AppSession& session, InterfaceTexts& texts, QWidget* parent)
+    : QMainWindow(parent), m_session(session), m_texts(texts)
+{
+    setWindowTitle(baseTitle());
+    buildPanels();
+    buildMenus();
+    m_feedback = std::make_unique<GuiFeedback>(texts, this, m_progress);
+    m_constants = std::make_unique<ConstantsWindow>(session.species, session.constants, texts);
+
+    chooseOpenFile = [this](const QString& title, const QString& directory, const QString& filter) {
+        return QFileDialog::getOpenFileName(this, title, directory, filter);
+    };
+    chooseSaveFile = [this](const QString& title, const QString& directory, const QString& filter) {
+        return QFileDialog::getSaveFileName(this, title, directory, filter);
+    };
+    openInEditor = [](const std::filesystem::path& path) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(fromPath(path)));
+    };
+
+    // The dedication, when its file says so.
+    if (auto dedication = io::readDedication(session.programDirectory)) {
+        m_dedication->setText(QString::fromStdString(*dedication));
+        m_dedication->show();
+    }
+    applySettingsToControls();
+    refreshRecentMenus();
+    registerCaptions();
+    refreshCount();
+    auto* f12 = new QShortcut(QKeySequence(Qt::Key_F12), this);
+    connect(f12, &QShortcut::activated, this, [this] { exitProgram(); });
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildPanels()
+{
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(6, 6, 6, 6);
+    m_panels = new QWidget(central);
+    auto* row = new QHBoxLayout(m_panels);
+    row->setContentsMargins(0, 0, 0, 0);
+
+    auto* read = panel(m_panels, kFilePanel);
+    m_fileReadPanel = read;
+    auto* readLayout = new QVBoxLayout(read);
+    m_open = new QPushButton(QStringLiteral("Ouvrir..."), read);
+    readLayout->addWidget(m_open);
+    connect(m_open, &QPushButton::clicked, this, [this] { openCommand(); });
+    row->addWidget(read);
+
+    auto* save = panel(m_panels, kFilePanel);
+    m_fileSavePanel = save;
+    auto* saveLayout = new QVBoxLayout(save);
+    m_save = new QPushButton(QStringLiteral("Enregistrer sous..."), save);
+    saveLayout->addWidget(m_save);
+    connect(m_save, &QPushButton::clicked, this, [this] { saveAs(); });
+    row->addWidget(save);
+
+    auto* compute = panel(m_panels, kToolPanel);
+    m_computePanel = compute;
+    auto* computeLayout = new QVBoxLayout(compute);
+    m_recompute = new QPushButton(QStringLiteral("Recalculer"), compute);
+    computeLayout->addWidget(m_recompute);
+    auto* tcRow = new QHBoxLayout();
+    tcRow->addWidget(new QLabel(QStringLiteral("cCALC=f(Tc)  Tc ="), compute));
+    m_temperature = new QLineEdit(QStringLiteral("25"), compute);
+    m_temperature->setMaximumWidth(60);
+    tcRow->addWidget(m_temperature);
+    tcRow->addWidget(new QLabel(QStringLiteral("°C"), compute));
+    computeLayout->addLayout(tcRow);
+    connect(m_recompute, &QPushButton::clicked, this, [this] { recompute(); });
+    row->addWidget(compute);
+
+    // The five parameters of the BCa correction, edited here (Enter takes the value).
+    auto* bca = panel(m_panels, kToolPanel);
+    m_bcaPanel = bca;
+    auto* bcaLayout = new QHBoxLayout(bca);
+    m_bcaBox = new QCheckBox(QStringLiteral("Calcul précipitation BCa"), bca);
+    bcaLayout->addWidget(m_bcaBox);
+    connect(m_bcaBox, &QCheckBox::toggled, this, [this] { refreshTdsLabel(); });
+    const char* names[5] = {"TDS/EC", "±TDS", "±Bal%", "σTDS", "σBal"};
+    for (int i = 0; i < 5; ++i) {
+        bcaLayout->addWidget(new QLabel(QString::fromUtf8(names[i]), bca));
+        m_numeric[i] = new QLineEdit(bca);
+        m_numeric[i]->setMaximumWidth(60);
+        bcaLayout->addWidget(m_numeric[i]);
+        connect(m_numeric[i], &QLineEdit::returnPressed, this, [this] { readNumericFields(); });
+    }
+    m_tdsLabel = new QLabel(bca);
+    m_tdsLabel->hide();
+    bcaLayout->addWidget(m_tdsLabel);
+    row->addWidget(bca);
+
+    auto* counts = new QWidget(m_panels);
+    auto* countsLayout = new QVBoxLayout(counts);
+    m_countCaption = new QLabel(counts);
+    m_count = new QLabel(QStringLiteral("0"), counts);
+    m_fileCaption = new QLabel(counts);
+    m_fileLabel = new QLabel(counts);
+    m_summary = new QLabel(counts);
+    m_progress = new QLabel(counts);
+    for (QLabel* label : {m_countCaption, m_count, m_fileCaption, m_fileLabel, m_summary, m_progress})
+        countsLayout->addWidget(label);
+    row->addWidget(counts, 1);
+
+    auto* constants = panel(m_panels, kToolPanel);
+    auto* constantsLayout = new QVBoxLayout(constants);
+    m_constantsButton = new QPushButton(QStringLiteral("Constantes et équations"), constants);
+    constantsLayout->addWidget(m_constantsButton);
+    connect(m_constantsButton, &QPushButton::clicked, this, [this] {
+        m_constants->show();
+        m_constants->raise();
+    });
+    row->addWidget(constants);
+
+    auto* quit = panel(m_panels, kFilePanel);
+    m_quitPanel = quit;
+    auto* quitLayout = new QVBoxLayout(quit);
+    m_quit = new QPushButton(QStringLiteral("Quitter"), quit);
+    quitLayout->addWidget(m_quit);
+    connect(m_quit, &QPushButton::clicked, this, [this] { exitProgram(); });
+    row->addWidget(quit);
+
+    m_dedication = new QLabel(central);
+    m_dedication->hide();
+
+    layout->addWidget(m_panels);
+    layout->addWidget(m_dedication);
+    m_grid = new QTableView(central);
+    m_model = new AnalysisTableModel(m_session.document.table, this);
+    m_grid->setModel(m_model);
+    QPalette gridPalette = m_grid->palette();
+    gridPalette.setColor(QPalette::Base, kGridColour);
+    m_grid->setPalette(gridPalette);
+    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    m_grid->horizontalHeader()->setDefaultSectionSize(70);
+    layout->addWidget(m_grid, 1);
+    connect(m_model, &AnalysisTableModel::edited, this, [this] { setModified(true); });
+    setCentralWidget(central);
+}
+
+void MainWindow::buildMenus()
+{
+    m_fileMenu = menuBar()->addMenu(QStringLiteral("&Fichier"));
+    m_fileMenu->addAction(QStringLiteral("Ouvrir..."), this, [this] { openCommand(); });
+    m_fileMenu->addAction(QStringLiteral("Enregistrer sous..."), this, [this] { saveAs(); });
+    QAction* quit = m_fileMenu->addAction(QStringLiteral("Quitter"), this, [this] { exitProgram(); });
+    quit->setShortcut(QKeySequence(Qt::Key_F12));
+    quit->setShortcutContext(Qt::WidgetShortcut); // F12 has its own window-wide shortcut
+    m_recentSeparator = m_fileMenu->addSeparator();
+    for (int k = 0; k < 5; ++k)
+        m_fileRecent[k] = m_fileMenu->addAction(QString(), this, [this, k] { reopen(k + 1); });
+
+    m_reopenMenu = menuBar()->addMenu(QStringLiteral("&Rouvrir"));
+    for (int k = 0; k < 5; ++k)
+        m_reopenRecent[k] = m_reopenMenu->addAction(QString(), this, [this, k] { reopen(k + 1); });
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edition"));
+    edit->addAction(QStringLiteral("Edition de certains paramètres (TDS/EC, tritium....)"), this,
+                    [this] { editParameters(); });
+
+    m_optionsMenu = menuBar()->addMenu(QStringLiteral("&Options"));
+    auto* size = new QActionGroup(this);
+    m_minimum = m_optionsMenu->addAction(QStringLiteral("minimum"));
+    m_maximum = m_optionsMenu->addAction(QStringLiteral("maximum"));
+    for (QAction* a : {m_minimum, m_maximum}) {
+        a->setCheckable(true);
+        size->addAction(a);
+    }
+    m_maximum->setChecked(true);
+    connect(m_minimum, &QAction::triggered, this, [this] { setMinimumMode(true); });
+    connect(m_maximum, &QAction::triggered, this, [this] { setMinimumMode(false); });
+    m_optionsMenu->addSeparator();
+    auto toggle = [this](const QString& caption) {
+        QAction* a = m_optionsMenu->addAction(caption);
+        a->setCheckable(true);
+        return a;
+    };
+    m_floatingHelp = toggle(QStringLiteral("Aide flottante"));
+    m_sheetOne = toggle(QStringLiteral("Chercher \"Nom\" automatiquement dans la feuille  n°1"));
+    m_keepGroup = toggle(QStringLiteral("laisser vide la colonne Groupe si l'un des ions suivants "
+                                        "est vide (HCO3,Cl,SO4,Ca,Mg,Na,K)"));
+    m_quitDirect = toggle(QStringLiteral("Quitter sans confirmation"));
+    m_concentration = toggle(QStringLiteral("calcul du facteur de concentration"));
+    m_optionsMenu->addSeparator();
+    auto* modes = new QActionGroup(this);
+    const QString modeNames[3] = {QStringLiteral("Excel"), QStringLiteral("OpenOffice/LibreOffice"),
+                                  QStringLiteral("Fichiers texte ( séparateur : tabulation )")};
+    for (int i = 0; i < 3; ++i) {
+        m_modes[i] = m_optionsMenu->addAction(modeNames[i]);
+        m_modes[i]->setCheckable(true);
+        modes->addAction(m_modes[i]);
+        connect(m_modes[i], &QAction::triggered, this, [this, i] { setSpreadsheetMode(i); });
+    }
+    m_optionsMenu->addSeparator();
+    m_tdsWithoutSiO2 = toggle(QStringLiteral("TDS sans SiO2"));
+
+    connect(m_floatingHelp, &QAction::toggled, this,
+            [this](bool on) { m_session.settings.floatingHelp = on; });
+    connect(m_sheetOne, &QAction::toggled, this,
+            [this](bool on) { m_session.settings.nameInFirstSheetOnly = on; });
+    connect(m_keepGroup, &QAction::toggled, this,
+            [this](bool on) { m_session.settings.keepGroupOfIncomplete = on; });
+    connect(m_quitDirect, &QAction::toggled, this,
+            [this](bool on) { m_session.settings.quitWithoutConfirmation = on; });
+    connect(m_concentration, &QAction::toggled, this,
+            [this](bool on) { m_session.settings.concentrationFactor = on; });
+    connect(m_tdsWithoutSiO2, &QAction::toggled, this, [this](bool on) {
+        m_session.settings.tdsWithoutSilica = on;
+        refreshTdsLabel();
+    });
+
+    m_languageMenu = menuBar()->addMenu(QStringLiteral("&Langue"));
+    auto* languages = new QActionGroup(this);
+    const QString languageNames[5] = {QStringLiteral("Français"), QStringLiteral("Anglais"),
+                                      QStringLiteral("Allemand"), QStringLiteral("Portugais"),
+                                      QStringLiteral("Autres...")};
+    const std::string_view files[4] = {io::kFrenchLanguageFile, io::kEnglishLanguageFile,
+                                       io::kGermanLanguageFile, io::kSpanishLanguageFile};
+    for (int i = 0; i < 5; ++i) {
+        m_languages[i] = m_languageMenu->addAction(languageNames[i]);
+        m_languages[i]->setCheckable(true);
+        languages->addAction(m_languages[i]);
+    }
+    for (int i = 0; i < 4; ++i)
+        connect(m_languages[i], &QAction::triggered, this,
+                [this, file = std::string(files[i])] { chooseLanguage(file); });
+    connect(m_languages[4], &QAction::triggered, this, [this] {
+        const QString chosen = chooseOpenFile(
+            m_texts.text(684), fromPath(m_session.programDirectory),
+            QStringLiteral("Vasquel_lng*.??.txt (Vasquel_lng*.??.txt);;Tous les fichiers (*)"));
+        if (chosen.isEmpty())
+            return;
+        chooseLanguage(toPath(chosen).filename().string());
+    });
+    m_languageMenu->addSeparator();
+    m_withNumbers = m_languageMenu->addAction(QStringLiteral("avec n°"));
+    m_withNumbers->setCheckable(true);
+    connect(m_withNumbers, &QAction::triggered, this,
+            [this] { chooseLanguage(m_texts.file().empty() ? m_session.settings.language
+                                                           : m_texts.file()); });
+    m_languageMenu->addAction(QStringLiteral("Editer le fichier texte "), this, [this] {
+        openInEditor(m_session.programDirectory / m_texts.file());
+    });
+
+    menuBar()->addAction(QStringLiteral("A &propos"), this, [this] { showAbout(); });
+}
+
+void MainWindow::registerCaptions()
+{
+    m_texts.caption(m_countCaption, 1);
+    m_texts.caption(m_fileCaption, 2);
+    m_texts.caption(static_cast<QGroupBox*>(m_quitPanel), 9);
+    m_texts.caption(static_cast<QGroupBox*>(m_fileReadPanel), 19);
+    m_texts.caption(static_cast<QGroupBox*>(m_fileSavePanel), 20);
+    m_texts.hint(m_fileSavePanel, 685);
+    m_texts.hint(m_fileReadPanel, 934);
+    m_texts.hint(m_recompute, 21);
+    m_texts.caption(m_recompute, 22);
+}
+
+void MainWindow::applySettingsToControls()
+{
+    const io::AppSettings& s = m_session.settings;
+    m_minimum->setChecked(s.minimumMode);
+    m_maximum->setChecked(!s.minimumMode);
+    m_floatingHelp->setChecked(s.floatingHelp);
+    m_sheetOne->setChecked(s.nameInFirstSheetOnly);
+    m_keepGroup->setChecked(s.keepGroupOfIncomplete);
+    m_quitDirect->setChecked(s.quitWithoutConfirmation);
+    m_concentration->setChecked(s.concentrationFactor);
+    m_tdsWithoutSiO2->setChecked(s.tdsWithoutSilica);
+    m_modes[static_cast<int>(s.spreadsheet)]->setChecked(true);
+    const long double values[5] = {s.tdsPerConductivity, s.tdsCorrectionLimit,
+                                   s.balanceCorrectionLimit, s.tdsUncertainty,
+                                   s.balanceUncertainty};
+    for (int i = 0; i < 5; ++i)
+        m_numeric[i]->setText(QString::fromStdString(
+            engine::formatGeneral(values[i], 15, m_session.separator)));
+    // The language menu checks the current file's item.
+    const std::string& language = m_texts.file().empty() ? s.language : m_texts.file();
+    int item = 4;
+    if (language == io::kFrenchLanguageFile)
+        item = 0;
+    else if (language == io::kEnglishLanguageFile)
+        item = 1;
+    else if (language == io::kGermanLanguageFile)
+        item = 2;
+    else if (language == io::kSpanishLanguageFile)
+        item = 3;
+    m_languages[item]->setChecked(true);
+    m_withNumbers->setChecked(m_texts.withNumbers());
+    setMinimumMode(s.minimumMode);
+    refreshTdsLabel();
+}
+
+void MainWindow::refreshTdsLabel()
+{
+    // What the BCa correction takes for TDS, shown while the correction is chosen.
+    m_tdsLabel->setVisible(m_bcaBox->isChecked());
+    m_tdsLabel->setText(m_session.settings.tdsWithoutSilica
+                            ? QStringLiteral("TDS = anions + cations (sans TOC ni SiO2)")
+                            : QStringLiteral("TDS = anions + cations + SiO2  (sans TOC)"));
+}
+
+void MainWindow::readNumericFields()
+{
+    io::AppSettings& s = m_session.settings;
+    long double* targets[5] = {&s.tdsPerConductivity, &s.tdsCorrectionLimit,
+                               &s.balanceCorrectionLimit, &s.tdsUncertainty,
+                               &s.balanceUncertainty};
+    for (int i = 0; i < 5; ++i)
+        *targets[i] = engine::parseNumber(m_numeric[i]->text().toStdString(), m_session.separator,
+                                          m_feedback.get());
+}
+
+void MainWindow::setMinimumMode(bool minimum)
+{
+    m_session.settings.minimumMode = minimum;
+    for (QWidget* advanced : {m_computePanel, m_bcaPanel})
+        advanced->setVisible(!minimum);
+}
+
+void MainWindow::setSpreadsheetMode(int mode)
+{
+    m_session.settings.spreadsheet = static_cast<io::SpreadsheetMode>(mode);
+    m_texts.apply();
+}
+
+void MainWindow::setModified(bool modified) { m_session.modified = modified; }
+
+void MainWindow::refreshCount()
+{
+    m_count->setText(QString::number(m_session.document.table.analysisCount()));
+}
+
+void MainWindow::refreshFileLabel()
+{
+    if (m_session.currentFile.empty()) {
+        m_fileLabel->clear();
+        setWindowTitle(baseTitle());
+        return;
+    }
+    // The limit: a quarter of the width right of the label, at least 100 characters.
+    const int right = width() - m_fileLabel->geometry().left();
+    const int limit = std::max(100, right / 4);
+    const QString shown = QString::fromStdString(
+        io::RecentFiles::shortened(m_session.currentFile.string(), limit));
+    m_fileLabel->setText(shown);
+    setWindowTitle(baseTitle() + shown);
+}
+
+void MainWindow::refreshRecentMenus()
+{
+    const bool any = !m_session.recent.entry(1).empty();
+    m_recentSeparator->setVisible(any);
+    for (int k = 0; k < 5; ++k) {
+        const std::string path = m_session.recent.entry(k + 1);
+        const QString caption =
+            QString::fromStdString(io::RecentFiles::shortened(path, 100));
+        m_fileRecent[k]->setText(caption);
+        m_reopenRecent[k]->setText(caption);
+        m_fileRecent[k]->setVisible(any && !caption.isEmpty());
+        m_reopenRecent[k]->setVisible(any && !caption.isEmpty());
+    }
+}
+
+char MainWindow::ask(const QString& title, const QString& message, const QString& letters,
+                     const QString& yesCaption, const QString& noCaption)
+{
+    MessageDialog::Question question;
+    question.title = title;
+    question.message = message;
+    question.letters = letters;
+    question.yesCaption = yesCaption;
+    question.noCaption = noCaption;
+    return MessageDialog::askOnce(m_texts, this, question);
+}
+
+bool MainWindow::readFile(const std::filesystem::path& path, bool append)
+{
+    io::ImportOptions options;
+    options.feedback = m_feedback.get();
+    options.species = &m_session.species;
+    engine::AnalysisTable& table = m_session.document.table;
+    table.setAutoCreate(engine::contains(engine::toUpper(path.string()), ".VSQ"));
+    m_model->reset();
+    engine::Result<io::ImportSummary> read =
+        append && !io::isTextTable(path)
+            ? io::DataFileReader::append(path, m_session.document, m_feedback.get())
+            : io::readerFor(path).read(path, m_session.document, options);
+    m_model->reset();
+    if (!read) {
+        MessageDialog::Question question;
+        question.title = QStringLiteral("Vasquels");
+        question.message = QString::fromStdString(read.error().message);
+        question.letters = QStringLiteral("K");
+        MessageDialog::askOnce(m_texts, this, question);
+        refreshCount();
+        return false;
+    }
+    afterLoad(path);
+    recompute();
+    return true;
+}
+
+void MainWindow::afterLoad(const std::filesystem::path& path)
+{
+    m_session.currentFile = path;
+    (void)m_session.recent.add(path.string()); // the list in memory is right even so
+    (void)io::storeLoadDirectory(m_session.parameters, m_session.settings, path);
+    refreshRecentMenus();
+    refreshFileLabel();
+    refreshCount();
+}
+
+void MainWindow::recompute()
+{
+    readNumericFields();
+    const long double tc =
+        engine::parseNumber(m_temperature->text().toStdString(), m_session.separator);
+    m_constants->setTemperature(tc);
+    engine::ComputationOptions options = m_session.computationOptions();
+    options.referenceTemperature = tc;
+    options.bca.enabled = m_bcaBox->isChecked();
+    m_feedback->reset();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    engine::Computation computation(m_session.document.table, m_session.species,
+                                    m_session.constants, options, m_feedback.get());
+    auto run = computation.run();
+    QApplication::restoreOverrideCursor();
+    m_model->reset();
+    refreshCount();
+    if (!run) {
+        m_feedback->notify(engine::Message(run.error().message));
+        return;
+    }
+    m_summary->setText(QString::fromStdString(run->balanceText + run->balanceRangeText + "\n" +
+                                              run->deviationText + run->deviationRangeText));
+    m_progress->setText(QString::number(run->analyses) + m_texts.text(97));
+}
+
+void MainWindow::openCommand()
+{
+    const QString chosen = chooseOpenFile(
+        m_texts.text(108), QString::fromStdString(m_session.settings.lastDataDirectory),
+        m_texts.text(109) + QStringLiteral(" (*.vsq *.VSQ *.txt *.TXT *.csv *.CSV);;") +
+            m_texts.text(682) + QStringLiteral(" (*)"));
+    if (chosen.isEmpty())
+        return;
+    const std::filesystem::path path = toPath(chosen);
+    if (m_session.document.table.analysisCount() == 0) {
+        if (readFile(path))
+            setModified(false);
+        return;
+    }
+    const char answer = ask(m_texts.text(178),
+                            QString::fromStdString(path.filename().string()) + m_texts.text(180) +
+                                QStringLiteral("\r\r") + m_texts.text(181),
+                            QStringLiteral("ONE"));
+    const bool textMode = m_session.settings.spreadsheet == io::SpreadsheetMode::TextFiles;
+    if (answer == 'O' || (answer == 'N' && textMode)) {
+        if (readFile(path))
+            setModified(false);
+    } else if (answer == 'N') {
+        if (readFile(path, true))
+            setModified(true);
+    }
+}
+
+bool MainWindow::saveAs()
+{
+    if (m_session.document.table.analysisCount() == 0) {
+        ask(QStringLiteral("Vasquels"), m_texts.text(177), QStringLiteral("K"));
+        return false;
+    }
+    QString proposed = fromPath(m_session.currentFile.stem());
+    const QString chosen = chooseSaveFile(
+        m_texts.text(175),
+        QString::fromStdString(m_session.settings.lastDataDirectory) + '/' + proposed,
+        m_texts.text(176) + QStringLiteral(" (*.vsq);;") + m_texts.text(682) +
+            QStringLiteral(" (*)"));
+    if (chosen.isEmpty())
+        return false;
+    auto saved = io::saveDataFile(m_session.document, toPath(chosen));
+    if (!saved) {
+        ask(QStringLiteral("Vasquels"), QString::fromStdString(saved.error().message),
+            QStringLiteral("K"));
+        return false;
+    }
+    m_session.currentFile = *saved;
+    (void)m_session.recent.add(saved->string());
+    m_session.settings.lastDataDirectory = saved->parent_path().string();
+    (void)m_session.parameters.set(io::settings_key::kLastDataDirectory,
+                                   m_session.settings.lastDataDirectory);
+    refreshRecentMenus();
+    refreshFileLabel();
+    setModified(false);
+    return true;
+}
+
+void MainWindow::processCommandLine(const QString& fileName)
+{
+    setModified(false);
+    if (fileName == QStringLiteral("z_exe.vsq"))
+        return;
+    if (fileName.isEmpty()) {
+        backupOnEntry();
+        return;
+    }
+    if (readFile(toPath(fileName)))
+        setModified(false);
+}
+
+void MainWindow::reopen(int entry)
+{
+    const std::string path = m_session.recent.entry(entry);
+    if (path.empty())
+        return;
+    const std::string upper = engine::toUpper(path);
+    if (m_session.document.table.analysisCount() == 0) {
+        if (readFile(path))
+            setModified(false);
+        return;
+    }
+    const bool textOnly = m_session.settings.spreadsheet == io::SpreadsheetMode::TextFiles ||
+                          engine::contains(upper, ".TXT");
+    const QString title =
+        m_texts.text(103) + QString::fromStdString(std::filesystem::path(path).filename().string()) +
+        QStringLiteral(">");
+    const char answer =
+        textOnly ? ask(title, m_texts.text(180) + QStringLiteral("\r\r"), QStringLiteral("OE"),
+                       m_texts.text(182))
+                 : ask(title, m_texts.text(180) + QStringLiteral("\r\r") + m_texts.text(181),
+                       QStringLiteral("ONE"), m_texts.text(182), m_texts.text(183));
+    if (answer == 'O') {
+        if (readFile(path))
+            setModified(false);
+    } else if (answer == 'N') {
+        if (readFile(path, true))
+            setModified(true);
+    }
+}
+
+void MainWindow::backupOnEntry()
+{
+    const std::filesystem::path backup = m_session.backupPath();
+    std::error_code ec;
+    if (!std::filesystem::exists(backup, ec))
+        return;
+    const char answer = ask(QStringLiteral("Vasquels"),
+                            m_texts.text(864) + QStringLiteral("  ") + fromPath(backup) +
+                                QStringLiteral("\n") + m_texts.text(865),
+                            QStringLiteral("ON"));
+    if (answer == 'O') {
+        io::ImportOptions options;
+        options.feedback = m_feedback.get();
+        auto read = io::DataFileReader().read(backup, m_session.document, options);
+        m_model->reset();
+        refreshCount();
+        if (read)
+            recompute();
+        setModified(true);
+    } else {
+        std::filesystem::remove(backup, ec);
+    }
+}
+
+void MainWindow::backupSave()
+{
+    if (m_session.document.table.analysisCount() >= 1)
+        (void)io::writeDataFile(m_session.document, m_session.backupPath());
+}
+
+void MainWindow::backupOnExit()
+{
+    const std::filesystem::path backup = m_session.backupPath();
+    std::error_code ec;
+    const bool removed = std::filesystem::remove(backup, ec);
+    if (std::filesystem::exists(backup, ec))
+        ask(QStringLiteral("Vasquels"),
+            m_texts.text(866) + QStringLiteral(" (") + fromPath(backup) +
+                QStringLiteral(") res=") + QString::number(removed ? 1 : 0),
+            QStringLiteral("K"));
+}
+
+bool MainWindow::exitProgram()
+{
+    io::AppSettings& settings = m_session.settings;
+    if (m_session.modified && m_session.document.table.analysisCount() >= 1 &&
+        !settings.quitWithoutConfirmation) {
+        const char answer = ask(m_texts.text(98), QStringLiteral("\r\r") + m_texts.text(99),
+                                QStringLiteral("ONE"), m_texts.text(100), m_texts.text(101));
+        if (answer == 'O') {
+            saveAs();
+        } else if (answer == 'N') {
+            backupOnExit();
+            finish();
+            return true;
+        }
+    }
+    readNumericFields();
+    settings.language = m_texts.file().empty() ? settings.language : m_texts.file();
+    (void)io::saveSettings(m_session.parameters, settings);
+    if (settings.quitWithoutConfirmation) {
+        finish();
+        return true;
+    }
+    if (ask(m_texts.text(102), m_texts.text(101), QStringLiteral("ON"), m_texts.text(101)) ==
+        'O') {
+        backupOnExit();
+        finish();
+        return true;
+    }
+    return false;
+}
+
+void MainWindow::finish()
+{
+    m_ended = true;
+    m_constants->close();
+    emit finished();
+    hide();
+}
+
+void MainWindow::chooseLanguage(const std::string& file)
+{
+    auto loaded = m_texts.load(m_session.programDirectory, file, m_withNumbers->isChecked());
+    if (!loaded) {
+        const std::filesystem::path path = m_session.programDirectory / file;
+        ask(QString::fromStdString(io::languageFileMissingTitle(path)), fromPath(path),
+            QStringLiteral("ONE"));
+    } else {
+        m_session.settings.language = file;
+    }
+    applySettingsToControls();
+}
+
+void MainWindow::editParameters()
+{
+    openInEditor(m_session.parameters.path());
+    m_session.settings = io::loadSettings(m_session.parameters, m_session.separator,
+                                          m_session.programDirectory);
+    applySettingsToControls();
+}
+
+void MainWindow::showAbout()
+{
+    AboutBox about(this);
+    about.exec();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // The close box runs the exit procedure and never closes the window by itself.
+    if (m_ended || exitProgram()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void MainWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintGradient(painter, rect(), kWindowTop, kWindowBottom);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    refreshFileLabel();
+}
+
+} // namespace vsq::app

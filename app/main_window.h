@@ -1,0 +1,167 @@
+// The main window: the analysis table in a grid, the file and computation commands, the
+// Options and Langue menus, the About box and the exit procedure.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+
+namespace vsq::app {
+
+struct AppSession;
+class AnalysisTableModel;
+class ConstantsWindow;
+class GuiFeedback;
+class InterfaceTexts;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(AppSession& session, InterfaceTexts& texts, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The title: the program's name spread out, then the file label once a file is loaded.
+    static QString baseTitle();
+
+    // Start-up, after the captions: the file of the command line, or the backup question.
+    void processCommandLine(const QString& fileName);
+    // Reads a data file or a text table, replacing the table (or appending to it), then runs
+    // the computation. False (with the message shown) when the file could not be read.
+    bool readFile(const std::filesystem::path& path, bool append = false);
+    // The computation over the whole table ("Recalculer").
+    void recompute();
+    // The save command: the save dialog, then the data file.
+    bool saveAs();
+    // The exit procedure behind "Quitter", F12 and the close box. True when the program ends.
+    bool exitProgram();
+    // Loads a language file (a name in the program directory) and re-captions every window.
+    void chooseLanguage(const std::string& file);
+    // Reopens entry k (1..5) of the recent-files list.
+    void reopen(int entry);
+    // Backup modes: the restore question at start, the write before a diagram opens, the
+    // deletion at the end.
+    void backupOnEntry();
+    void backupSave();
+    void backupOnExit();
+
+    // What the tests and the start sequence reach.
+    QTableView* grid() const { return m_grid; }
+    AnalysisTableModel* model() const { return m_model; }
+    ConstantsWindow* constantsWindow() const { return m_constants.get(); }
+    QLabel* countLabel() const { return m_count; }
+    QLabel* fileLabel() const { return m_fileLabel; }
+    QLabel* summaryLabel() const { return m_summary; }
+    QLabel* dedicationLabel() const { return m_dedication; }
+    QLabel* tdsLabel() const { return m_tdsLabel; }
+    QCheckBox* bcaBox() const { return m_bcaBox; }
+    QAction* tdsWithoutSiO2Action() const { return m_tdsWithoutSiO2; }
+    QPushButton* recomputeButton() const { return m_recompute; }
+    QPushButton* quitButton() const { return m_quit; }
+    QMenu* fileMenu() const { return m_fileMenu; }
+    QMenu* reopenMenu() const { return m_reopenMenu; }
+    QMenu* languageMenu() const { return m_languageMenu; }
+    QMenu* optionsMenu() const { return m_optionsMenu; }
+    bool ended() const { return m_ended; }
+    void setModified(bool modified);
+
+    // Replaceable for tests: the file chosen in the open and save dialogs ("" for none), and
+    // the text editor that opens a file.
+    std::function<QString(const QString& title, const QString& directory, const QString& filter)>
+        chooseOpenFile;
+    std::function<QString(const QString& title, const QString& directory, const QString& filter)>
+        chooseSaveFile;
+    std::function<void(const std::filesystem::path&)> openInEditor;
+
+signals:
+    // The program ends (after the exit procedure).
+    void finished();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildPanels();
+    void buildMenus();
+    void registerCaptions();
+    void refreshRecentMenus();
+    void refreshFileLabel();
+    void refreshCount();
+    void afterLoad(const std::filesystem::path& path);
+    void openCommand();
+    void applySettingsToControls();
+    void readNumericFields();
+    void refreshTdsLabel();
+    void setMinimumMode(bool minimum);
+    void setSpreadsheetMode(int mode);
+    void editParameters();
+    void showAbout();
+    char ask(const QString& title, const QString& message, const QString& letters,
+             const QString& yesCaption = {}, const QString& noCaption = {});
+    void finish();
+
+    AppSession& m_session;
+    InterfaceTexts& m_texts;
+    std::unique_ptr<GuiFeedback> m_feedback;
+    std::unique_ptr<ConstantsWindow> m_constants;
+
+    QWidget* m_panels = nullptr;
+    QTableView* m_grid = nullptr;
+    AnalysisTableModel* m_model = nullptr;
+    QLabel* m_count = nullptr;
+    QLabel* m_countCaption = nullptr;
+    QLabel* m_fileLabel = nullptr;
+    QLabel* m_fileCaption = nullptr;
+    QLabel* m_progress = nullptr;
+    QLabel* m_summary = nullptr;
+    QLabel* m_dedication = nullptr;
+    QLabel* m_tdsLabel = nullptr;
+    QCheckBox* m_bcaBox = nullptr; // "Calcul précipitation BCa"
+    QPushButton* m_open = nullptr;
+    QPushButton* m_save = nullptr;
+    QPushButton* m_recompute = nullptr;
+    QPushButton* m_quit = nullptr;
+    QPushButton* m_constantsButton = nullptr;
+    QWidget* m_fileReadPanel = nullptr;
+    QWidget* m_fileSavePanel = nullptr;
+    QWidget* m_computePanel = nullptr;
+    QWidget* m_quitPanel = nullptr;
+    QWidget* m_bcaPanel = nullptr;
+    QLineEdit* m_temperature = nullptr; // Tc of cCALC, degrees C
+    QLineEdit* m_numeric[5] = {};       // coef_085_TDS_EC ... floutage_balance
+
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_reopenMenu = nullptr;
+    QMenu* m_optionsMenu = nullptr;
+    QMenu* m_languageMenu = nullptr;
+    QAction* m_recentSeparator = nullptr;
+    QAction* m_fileRecent[5] = {};
+    QAction* m_reopenRecent[5] = {};
+    QAction* m_minimum = nullptr;
+    QAction* m_maximum = nullptr;
+    QAction* m_floatingHelp = nullptr;
+    QAction* m_sheetOne = nullptr;
+    QAction* m_keepGroup = nullptr;
+    QAction* m_quitDirect = nullptr;
+    QAction* m_concentration = nullptr;
+    QAction* m_tdsWithoutSiO2 = nullptr;
+    QAction* m_modes[3] = {};   // Excel, OpenOffice/LibreOffice, text files
+    QAction* m_languages[5] = {}; // Français, Anglais, Allemand, Portugais, Autres...
+    QAction* m_withNumbers = nullptr;
+    bool m_ended = false;
+};
+
+} // namespace vsq::app

@@ -1,0 +1,377 @@
+// The start sequence and the exit, as a person meets them: the file of the command line, the
+// backup question, one instance at a time, the language menu, the save question at exit, and
+// the files of the program directory when they are damaged or missing.
+#include "support/app_test_support.h"
+
+#include "app/app_session.h"
+#include "app/grid/analysis_table_model.h"
+#include "app/main_window.h"
+#include "app/start_up.h"
+#include "app/texts/interface_texts.h"
+
+#include "io/data_file/data_file_writer.h"
+#include "io/data_file/data_file_reader.h"
+
+#include <QLabel>
+#include <QCheckBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+#include <fstream>
+#include <sstream>
+
+using vsq::app::MainWindow;
+using vsq::app::StartUp;
+using vsq::test::DialogAnswerer;
+using vsq::test::ProgramDirectory;
+
+namespace {
+
+const std::filesystem::path kExample = VSQ_DATA_DIR "/examples/exemple.vsq";
+
+std::string fileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+class StartUpTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void commandLineFileIsTakenWhole_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("none") << QStringList{"vasquels"} << QString();
+        QTest::newRow("one") << QStringList{"vasquels", "/d/a.vsq"} << "/d/a.vsq";
+        QTest::newRow("spaces in pieces")
+            << QStringList{"vasquels", "/d/mes", "analyses.vsq"} << "/d/mes analyses.vsq";
+        QTest::newRow("quoted") << QStringList{"vasquels", "\"/d/a b.vsq\" "} << "/d/a b.vsq";
+        QTest::newRow("z_exe") << QStringList{"vasquels", "/tmp/x/z_exe.vsq"} << "z_exe.vsq";
+        QTest::newRow("cut at 249")
+            << QStringList{"vasquels", QString(300, 'a')} << QString(249, 'a');
+    }
+    void commandLineFileIsTakenWhole()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, file);
+        QCOMPARE(vsq::app::commandLineFile(arguments), file);
+    }
+
+    // A data file on the command line: the table, the count, the title and the recent files.
+    void startsWithTheFileOfTheCommandLine()
+    {
+        ProgramDirectory directory;
+        StartUp startUp;
+        QVERIFY(startUp.start(directory.path()));
+        startUp.processCommandLine(QString::fromStdString(kExample.string()));
+        MainWindow* window = startUp.mainWindow();
+        QCOMPARE(window->model()->rowCount(), 30);
+        QCOMPARE(window->countLabel()->text(), QStringLiteral("30"));
+        QVERIFY(window->windowTitle().startsWith(MainWindow::baseTitle()));
+        QVERIFY(window->windowTitle().contains(QStringLiteral("exemple.vsq")));
+        QCOMPARE(startUp.session()->recent.entry(1), kExample.string());
+        QVERIFY(!startUp.session()->modified);
+        // The computation ran: the balance column holds numbers.
+        const auto& table = startUp.session()->document.table;
+        QVERIFY(!table.cell(1, table.balanceColumn()).empty());
+        window->resize(1400, 800);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(vsq::test::saveScreenshot(window, QStringLiteral("main_window")));
+    }
+
+    // A second start on the same program directory ends at once.
+    void aSecondInstanceEndsSilently()
+    {
+        ProgramDirectory directory;
+        StartUp first;
+        QVERIFY(first.start(directory.path()));
+        StartUp second;
+        QVERIFY(!second.start(directory.path()));
+        QVERIFY(second.mainWindow() == nullptr);
+    }
+
+    // "z_exe.vsq" shows an empty table and asks nothing, even with a backup present.
+    void zExeAsksNothing()
+    {
+        ProgramDirectory directory;
+        std::filesystem::copy_file(kExample, directory.path() / vsq::app::kBackupFileName);
+        StartUp startUp;
+        QVERIFY(startUp.start(directory.path()));
+        DialogAnswerer answers({'O'});
+        startUp.processCommandLine(QStringLiteral("z_exe.vsq"));
+        QCOMPARE(answers.answered(), 0);
+        QCOMPARE(startUp.mainWindow()->model()->rowCount(), 0);
+    }
+
+    // No file and a backup present: Yes restores it (and the table counts as modified), No
+    // deletes it.
+    void theBackupIsOfferedAtStart_data()
+    {
+        QTest::addColumn<char>("answer");
+        QTest::newRow("restore") << 'O';
+        QTest::newRow("delete") << 'N';
+    }
+    void theBackupIsOfferedAtStart()
+    {
+        QFETCH(char, answer);
+        ProgramDirectory directory;
+        const auto backup = directory.path() / vsq::app::kBackupFileName;
+        std::filesystem::copy_file(kExample, backup);
+        StartUp startUp;
+        QVERIFY(startUp.start(directory.path()));
+        DialogAnswerer answers({answer});
+        startUp.processCommandLine(QString());
+        QCOMPARE(answers.answered(), 1);
+        QVERIFY(answers.messages()[0].contains(QString::fromStdString(backup.string())));
+        if (answer == 'O') {
+            QCOMPARE(startUp.mainWindow()->model()->rowCount(), 30);
+            QVERIFY(startUp.session()->modified);
+            QVERIFY(std::filesystem::exists(backup));
+        } else {
+            QCOMPARE(startUp.mainWindow()->model()->rowCount(), 0);
+            QVERIFY(!std::filesystem::exists(backup));
+        }
+    }
+
+    // The language menu re-captions the window; a missing file says so and keeps the texts.
+    void changingTheLanguageChangesTheCaptions()
+    {
+        ProgramDirectory directory;
+        StartUp startUp;
+        QVERIFY(startUp.start(directory.path()));
+        MainWindow* window = startUp.mainWindow();
+        QCOMPARE(window->recomputeButton()->text(), QStringLiteral("Recalculer"));
+        window->chooseLanguage("Vasquel_lng.en.txt");
+        const QString english = window->recomputeButton()->text();
+        QVERIFY(english != QStringLiteral("Recalculer"));
+        QCOMPARE(english, startUp.texts()->text(22));
+        QCOMPARE(startUp.session()->settings.language, std::string("Vasquel_lng.en.txt"));
+        window->chooseLanguage("Vasquel_lng.de.txt");
+        QVERIFY(window->recomputeButton()->text() != english);
+
+        DialogAnswerer answers({'E'});
+        window->chooseLanguage("Vasquel_lng.xx.txt");
+        QCOMPARE(answers.answered(), 1);
+        QVERIFY(answers.titles()[0].startsWith(QStringLiteral("fichier langage <")));
+        QVERIFY(answers.titles()[0].endsWith(QStringLiteral("> introuvable")));
+        QCOMPARE(startUp.session()->settings.language, std::string("Vasquel_lng.de.txt"));
+    }
+
+    // A language file with fewer lines: the texts beyond it read "ww(n)=?", the program runs.
+    void aShortLanguageFileShowsTheMissingNumbers()
+    {
+        ProgramDirectory directory;
+        {
+            std::ofstream out(directory.path() / "Vasquel_lng.fr.txt", std::ios::binary);
+            for (int n = 1; n <= 10; ++n)
+                out << n << " texte " << n << "\r\n";
+        }
+        StartUp startUp;
+        QVERIFY(startUp.start(directory.path()));
+        QCOMPARE(startUp.mainWindow()->recomputeButton()->text(), QStringLiteral("ww(22)=?"));
+        QCOMPARE(startUp.texts()->text(9), QStringLiteral("texte 9"));
+    }
+
+    // Exit with a modified table: Yes saves it through the save dialog, then the settings are
+    // written and the last confirmation ends the program.
+    void exitWithAModifiedTableSavesIt()
+    {
+        ProgramDirectory directory;
+        StartUp startUp;
+        QVERIFY(startUp.start(directory.path()));
+        MainWindow* window = startUp.mainWindow();
+        startUp.processCommandLine(QString::fromStdString(kExample.string()));
+        window->model()->setData(window->model()->index(0, 1), QStringLiteral("Puits modifié"),
+                                 Qt::EditRole);
+        QVERIFY(startUp.session()->modified);
+        const auto saved = directory.path() / "saved.vsq";
+        QString saveTitle;
+        window->chooseSaveFile = [&](const QString& title, const QString&, const QString&) {
+            saveTitle = title;
+            return QString::fromStdString(saved.string());
+        };
+        QSignalSpy finished(window, &MainWindow::finished);
+        DialogAnswerer answers({'O', 'O'});
+        QVERIFY(window->exitProgram());
+        QCOMPARE(answers.answered(), 2);
+        QCOMPARE(answers.titles()[0], startUp.texts()->text(98));
+        QCOMPARE(answers.titles()[1], startUp.texts()->text(102));
+        QCOMPARE(saveTitle, startUp.texts()->text(175));
+        QCOMPARE(finished.count(), 1);
+        vsq::engine::Document reread;
+        QVERIFY(vsq::io::DataFileReader().read(saved, reread, {}).has_value());
+        QCOMPARE(std::string(reread.table.cell(1, 1)), std::string("Puits modifié"));
+        // The settings were written at exit.
+        QVERIFY(fileText(directory.path() / "~vasquels.~prm").find("quit_direct") !=
+                std::string::npos);
+    }
+
+    // Exit without changes goes straight to the last confirmation; No keeps the program;
+    // "Quitter sans confirmation" ends without a question; the close box runs the same.
+    void exitWithoutChangesAsksOnlyTheLastQuestion()
+    {
+        ProgramDirectory directory;
+        StartUp startUp;
+        QVERIFY(startUp.start(directory.path()));
+        MainWindow* window = startUp.mainWindow();
+        window->show();
+        {
+            DialogAnswerer answers({'N'});
+            QVERIFY(!window->close()); // the close box: the procedure, answered No
+            QCOMPARE(answers.answered(), 1);
+            QCOMPARE(answers.titles()[0], startUp.texts()->text(102));
+            QVERIFY(!window->ended());
+        }
+        startUp.session()->settings.quitWithoutConfirmation = true;
+        DialogAnswerer none({});
+        QVERIFY(window->exitProgram());
+        QCOMPARE(none.answered(), 0);
+        QVERIFY(window->ended());
+    }
+
+    // Exit answered No to the save question: the backup is deleted and the settings are not
+    // written.
+    void exitAnsweredNoDropsTheBackup()
+    {
+        ProgramDirectory directory;
+        StartUp startUp;
+        QVERIFY(startUp.start(directory.path()));
+        MainWindow* window = startUp.mainWindow();
+        startUp.processCommandLine(QString::fromStdString(kExample.string()));
+        window->setModified(true);
+        window->backupSave();
+        const auto backup = directory.path() / vsq::app::kBackupFileName;
+        QVERIFY(std::filesystem::exists(backup));
+        startUp.session()->settings.language = "Vasquel_lng.en.txt";
+        DialogAnswerer answers({'N'});
+        QVERIFY(window->exitProgram());
+        QVERIFY(!std::filesystem::exists(backup));
+        QVERIFY(fileText(directory.path() / "~vasquels.~prm").find("Vasquel_lng.en.txt") ==
+                std::string::npos);
+    }
+
+    // The Options menu: its toggles reach the settings written at exit; "TDS sans SiO2" says
+    // what the BCa correction takes for TDS while that box is checked; "minimum" hides the
+    // computation panels.
+    void optionsAreKeptAndShown()
+    {
+        ProgramDirectory directory;
+        StartUp startUp;
+        QVERIFY(startUp.start(directory.path()));
+        MainWindow* window = startUp.mainWindow();
+        window->show();
+        QVERIFY(!window->tdsLabel()->isVisible());
+        window->bcaBox()->setChecked(true);
+        QCOMPARE(window->tdsLabel()->text(),
+                 QStringLiteral("TDS = anions + cations + SiO2  (sans TOC)"));
+        window->tdsWithoutSiO2Action()->trigger();
+        QCOMPARE(window->tdsLabel()->text(),
+                 QStringLiteral("TDS = anions + cations (sans TOC ni SiO2)"));
+        QVERIFY(window->tdsLabel()->isVisible());
+
+        QAction* minimum = nullptr;
+        QAction* quitDirect = nullptr;
+        for (QAction* action : window->optionsMenu()->actions()) {
+            if (action->text() == QStringLiteral("minimum"))
+                minimum = action;
+            if (action->text() == QStringLiteral("Quitter sans confirmation"))
+                quitDirect = action;
+        }
+        QVERIFY(minimum && quitDirect);
+        minimum->trigger();
+        QVERIFY(!window->recomputeButton()->isVisible());
+        quitDirect->trigger();
+        DialogAnswerer none({});
+        QVERIFY(window->exitProgram());
+        QCOMPARE(none.answered(), 0);
+        const std::string parameters = fileText(directory.path() / "~vasquels.~prm");
+        QVERIFY(parameters.find("quit_direct = true") != std::string::npos);
+        QVERIFY(parameters.find("options_minimum = true") != std::string::npos);
+        QVERIFY(parameters.find("TDS_sans_SiO2 = true") != std::string::npos);
+    }
+
+    void theNextStartReadsTheOptionsBack()
+    {
+        ProgramDirectory directory;
+        std::ofstream(directory.path() / "~vasquels.~prm", std::ios::binary)
+            << "options_minimum = true\r\nquit_direct = true\r\nlangage = Vasquel_lng.en.txt\r\n";
+        StartUp startUp;
+        QVERIFY(startUp.start(directory.path()));
+        startUp.mainWindow()->show();
+        QVERIFY(!startUp.mainWindow()->recomputeButton()->isVisible());
+        QCOMPARE(startUp.texts()->file(), std::string("Vasquel_lng.en.txt"));
+        QVERIFY(startUp.session()->settings.quitWithoutConfirmation);
+    }
+
+    // Damaged or missing files of the program directory: the program starts all the same.
+    void aParameterFileWithBadLinesGivesTheDefaults()
+    {
+        ProgramDirectory directory;
+        {
+            std::ofstream out(directory.path() / "~vasquels.~prm", std::ios::binary);
+            out << "garbage without equals\r\n\xff\xfe\x01\r\n==\r\ncoef_085_TDS_EC=0.9;\r\n"
+                << "tableur = Nimporte\r\n" << std::string(100000, 'x') << "\r\n";
+        }
+        StartUp startUp;
+        QVERIFY(startUp.start(directory.path()));
+        const auto& settings = startUp.session()->settings;
+        QCOMPARE(static_cast<double>(settings.tdsPerConductivity), 0.9);
+        QCOMPARE(settings.spreadsheet, vsq::io::SpreadsheetMode::TextFiles);
+        QCOMPARE(settings.language, std::string("Vasquel_lng.fr.txt"));
+    }
+
+    void anUnwritableParameterFileStillStarts()
+    {
+        ProgramDirectory directory;
+        // A directory where the parameter file should be: nothing can be written there.
+        std::filesystem::create_directory(directory.path() / "~vasquels.~prm");
+        StartUp startUp;
+        QVERIFY(startUp.start(directory.path()));
+        QCOMPARE(startUp.session()->settings.language, std::string("Vasquel_lng.fr.txt"));
+        QCOMPARE(startUp.mainWindow()->recomputeButton()->text(), QStringLiteral("Recalculer"));
+    }
+
+    void aMissingLanguageFileFallsBackToFrench()
+    {
+        ProgramDirectory directory;
+        std::ofstream(directory.path() / "~vasquels.~prm", std::ios::binary)
+            << "langage = Vasquel_lng.zz.txt\r\n";
+        StartUp startUp;
+        QVERIFY(startUp.start(directory.path()));
+        QCOMPARE(startUp.texts()->file(), std::string("Vasquel_lng.fr.txt"));
+        QCOMPARE(startUp.mainWindow()->recomputeButton()->text(), QStringLiteral("Recalculer"));
+    }
+
+    // A recent-files entry whose file is gone has an empty, hidden menu item.
+    void aRecentEntryWhoseFileIsGoneIsHidden()
+    {
+        ProgramDirectory directory;
+        const auto kept = directory.path() / "kept.vsq";
+        std::filesystem::copy_file(kExample, kept);
+        {
+            std::ofstream out(directory.path() / "~vasquels.~rvr", std::ios::binary);
+            out << kept.string() << "\r\n" << (directory.path() / "gone.vsq").string() << "\r\n";
+        }
+        StartUp startUp;
+        QVERIFY(startUp.start(directory.path()));
+        QStringList visible;
+        for (QAction* action : startUp.mainWindow()->reopenMenu()->actions())
+            if (action->isVisible())
+                visible << action->text();
+        QCOMPARE(visible, QStringList{QString::fromStdString(kept.string())});
+        startUp.mainWindow()->reopen(1);
+        QCOMPARE(startUp.mainWindow()->model()->rowCount(), 30);
+    }
+};
+
+QTEST_MAIN(StartUpTest)
+#include "start_up_test.moc"
