@@ -18,9 +18,14 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Until the main window exists: the command-line program on the bundled example.
+# The window on the bundled example; without a display, the command-line summary of it.
 run: build
-	@$(BUILD)/bin/vasquels-cli summary $(EXAMPLE)
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+		$(BUILD)/bin/vasquels "$(CURDIR)/$(EXAMPLE)"; \
+	else \
+		echo "No display: the summary of $(EXAMPLE) from vasquels-cli instead of the window."; \
+		$(BUILD)/bin/vasquels-cli summary $(EXAMPLE); \
+	fi
 
 test: build
 	@ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
