@@ -96,6 +96,7 @@ MainWindow::MainWindow(AppSession& session, InterfaceTexts& texts, QWidget* pare
     refreshRecentMenus();
     registerCaptions();
     refreshCount();
+    qApp->installEventFilter(this);
     auto* f12 = new QShortcut(QKeySequence(Qt::Key_F12), this);
     connect(f12, &QShortcut::activated, this, [this] { exitProgram(); });
 }
@@ -126,6 +127,18 @@ void MainWindow::buildPanels()
     saveLayout->addWidget(m_save);
     connect(m_save, &QPushButton::clicked, this, [this] { saveAs(); });
     row->addWidget(save);
+
+    // The workbook panels: their captions follow the spreadsheet mode; text-files mode hides
+    // them. Reading workbooks comes with the workbook import.
+    m_workbookPanel = panel(m_panels, kFilePanel);
+    m_standardWorkbookPanel = panel(m_panels, kFilePanel);
+    for (QGroupBox* box : {m_workbookPanel, m_standardWorkbookPanel}) {
+        auto* boxLayout = new QVBoxLayout(box);
+        auto* button = new QPushButton(QStringLiteral("..."), box);
+        button->setEnabled(false);
+        boxLayout->addWidget(button);
+        row->addWidget(box);
+    }
 
     auto* compute = panel(m_panels, kToolPanel);
     m_computePanel = compute;
@@ -328,6 +341,12 @@ void MainWindow::registerCaptions()
     m_texts.hint(m_fileReadPanel, 934);
     m_texts.hint(m_recompute, 21);
     m_texts.caption(m_recompute, 22);
+    // Two captions follow the spreadsheet mode: Excel's texts, or those of Calc.
+    m_texts.rule(m_workbookPanel, [this] {
+        const bool excel = m_session.settings.spreadsheet == io::SpreadsheetMode::Excel;
+        m_workbookPanel->setTitle(m_texts.text(excel ? 17 : 777));
+        m_standardWorkbookPanel->setTitle(m_texts.text(excel ? 23 : 778));
+    });
 }
 
 void MainWindow::applySettingsToControls()
@@ -341,7 +360,12 @@ void MainWindow::applySettingsToControls()
     m_quitDirect->setChecked(s.quitWithoutConfirmation);
     m_concentration->setChecked(s.concentrationFactor);
     m_tdsWithoutSiO2->setChecked(s.tdsWithoutSilica);
-    m_modes[static_cast<int>(s.spreadsheet)]->setChecked(true);
+    const int mode = s.spreadsheet == io::SpreadsheetMode::Excel             ? 0
+                     : s.spreadsheet == io::SpreadsheetMode::OpenLibreOffice ? 1
+                                                                             : 2;
+    m_modes[mode]->setChecked(true);
+    m_workbookPanel->setVisible(mode != 2);
+    m_standardWorkbookPanel->setVisible(mode != 2);
     const long double values[5] = {s.tdsPerConductivity, s.tdsCorrectionLimit,
                                    s.balanceCorrectionLimit, s.tdsUncertainty,
                                    s.balanceUncertainty};
@@ -394,7 +418,13 @@ void MainWindow::setMinimumMode(bool minimum)
 
 void MainWindow::setSpreadsheetMode(int mode)
 {
-    m_session.settings.spreadsheet = static_cast<io::SpreadsheetMode>(mode);
+    const io::SpreadsheetMode modes[3] = {io::SpreadsheetMode::Excel,
+                                          io::SpreadsheetMode::OpenLibreOffice,
+                                          io::SpreadsheetMode::TextFiles};
+    m_session.settings.spreadsheet = modes[mode];
+    const bool text = modes[mode] == io::SpreadsheetMode::TextFiles;
+    m_workbookPanel->setVisible(!text);
+    m_standardWorkbookPanel->setVisible(!text);
     m_texts.apply();
 }
 
@@ -719,6 +749,14 @@ void MainWindow::showAbout()
 {
     AboutBox about(this);
     about.exec();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The hints show only with the floating help on.
+    if (event->type() == QEvent::ToolTip && !m_session.settings.floatingHelp)
+        return true;
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

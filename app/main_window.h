@@ -12,6 +12,7 @@
 class QAction;
 class QActionGroup;
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -66,6 +67,9 @@ public:
     QLabel* dedicationLabel() const { return m_dedication; }
     QLabel* tdsLabel() const { return m_tdsLabel; }
     QCheckBox* bcaBox() const { return m_bcaBox; }
+    QGroupBox* workbookPanel() const { return m_workbookPanel; }
+    QGroupBox* standardWorkbookPanel() const { return m_standardWorkbookPanel; }
+    QAction* withNumbersAction() const { return m_withNumbers; }
     QAction* tdsWithoutSiO2Action() const { return m_tdsWithoutSiO2; }
     QPushButton* recomputeButton() const { return m_recompute; }
     QPushButton* quitButton() const { return m_quit; }
@@ -90,6 +94,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -135,6 +140,8 @@ private:
     QPushButton* m_recompute = nullptr;
     QPushButton* m_quit = nullptr;
     QPushButton* m_constantsButton = nullptr;
+    QGroupBox* m_workbookPanel = nullptr;         // "Traiter des fichiers Excel "
+    QGroupBox* m_standardWorkbookPanel = nullptr; // "Fichier Excel normé "
     QWidget* m_fileReadPanel = nullptr;
     QWidget* m_fileSavePanel = nullptr;
     QWidget* m_computePanel = nullptr;

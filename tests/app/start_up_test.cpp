@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -158,6 +159,13 @@ private slots:
         window->chooseLanguage("Vasquel_lng.de.txt");
         QVERIFY(window->recomputeButton()->text() != english);
 
+        // "avec n°": every text shows its number.
+        const QString german = window->recomputeButton()->text();
+        window->withNumbersAction()->trigger();
+        QCOMPARE(window->recomputeButton()->text(), QStringLiteral("22 ") + german);
+        window->withNumbersAction()->trigger();
+        QCOMPARE(window->recomputeButton()->text(), german);
+
         DialogAnswerer answers({'E'});
         window->chooseLanguage("Vasquel_lng.xx.txt");
         QCOMPARE(answers.answered(), 1);
@@ -278,6 +286,26 @@ private slots:
                  QStringLiteral("TDS = anions + cations (sans TOC ni SiO2)"));
         QVERIFY(window->tdsLabel()->isVisible());
 
+        // The workbook panels follow the spreadsheet mode, in their captions and presence.
+        QCOMPARE(window->workbookPanel()->title(), startUp.texts()->text(17));
+        QCOMPARE(window->standardWorkbookPanel()->title(), startUp.texts()->text(23));
+        QAction* calc = nullptr;
+        QAction* textFiles = nullptr;
+        for (QAction* action : window->optionsMenu()->actions()) {
+            if (action->text() == QStringLiteral("OpenOffice/LibreOffice"))
+                calc = action;
+            if (action->text().startsWith(QStringLiteral("Fichiers texte")))
+                textFiles = action;
+        }
+        QVERIFY(calc && textFiles);
+        calc->trigger();
+        QCOMPARE(window->workbookPanel()->title(), startUp.texts()->text(777));
+        QCOMPARE(window->standardWorkbookPanel()->title(), startUp.texts()->text(778));
+        QVERIFY(window->workbookPanel()->isVisible());
+        textFiles->trigger();
+        QVERIFY(!window->workbookPanel()->isVisible());
+        QCOMPARE(startUp.session()->settings.spreadsheet, vsq::io::SpreadsheetMode::TextFiles);
+
         QAction* minimum = nullptr;
         QAction* quitDirect = nullptr;
         for (QAction* action : window->optionsMenu()->actions()) {
@@ -297,6 +325,7 @@ private slots:
         QVERIFY(parameters.find("quit_direct = true") != std::string::npos);
         QVERIFY(parameters.find("options_minimum = true") != std::string::npos);
         QVERIFY(parameters.find("TDS_sans_SiO2 = true") != std::string::npos);
+        QVERIFY(parameters.find("tableur = Texte") != std::string::npos);
     }
 
     void theNextStartReadsTheOptionsBack()
