@@ -297,7 +297,7 @@ void MainWindow::buildMenus()
     m_languageMenu = menuBar()->addMenu(QStringLiteral("&Langue"));
     auto* languages = new QActionGroup(this);
     const QString languageNames[5] = {QStringLiteral("Français"), QStringLiteral("Anglais"),
-                                      QStringLiteral("Allemand"), QStringLiteral("Portugais"),
+                                      QStringLiteral("Allemand"), QStringLiteral("Espagnol"),
                                       QStringLiteral("Autres...")};
     const std::string_view files[4] = {io::kFrenchLanguageFile, io::kEnglishLanguageFile,
                                        io::kGermanLanguageFile, io::kSpanishLanguageFile};

@@ -166,7 +166,7 @@ private:
     QAction* m_concentration = nullptr;
     QAction* m_tdsWithoutSiO2 = nullptr;
     QAction* m_modes[3] = {};   // Excel, OpenOffice/LibreOffice, text files
-    QAction* m_languages[5] = {}; // Français, Anglais, Allemand, Portugais, Autres...
+    QAction* m_languages[5] = {}; // Français, Anglais, Allemand, Espagnol, Autres...
     QAction* m_withNumbers = nullptr;
     bool m_ended = false;
 };

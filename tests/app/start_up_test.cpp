@@ -166,6 +166,14 @@ private slots:
         window->withNumbersAction()->trigger();
         QCOMPARE(window->recomputeButton()->text(), german);
 
+        // The fourth item of the Langue menu is Spanish, and says so.
+        QAction* spanish = window->languageMenu()->actions().at(3);
+        QCOMPARE(spanish->text(), QStringLiteral("Espagnol"));
+        spanish->trigger();
+        QCOMPARE(startUp.texts()->file(), std::string("Vasquel_lng.es.txt"));
+        QVERIFY(spanish->isChecked());
+        window->chooseLanguage("Vasquel_lng.de.txt");
+
         DialogAnswerer answers({'E'});
         window->chooseLanguage("Vasquel_lng.xx.txt");
         QCOMPARE(answers.answered(), 1);
