@@ -56,6 +56,12 @@ QTableView* makeView(TextGridModel* model, QWidget* parent)
 
 } // namespace
 
+ConstantsWindow::~ConstantsWindow()
+{
+    // The focus moves while the widgets go: the watcher must not see a half-destroyed window.
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
 ConstantsWindow::ConstantsWindow(engine::SpeciesTable& species, engine::ConstantsTable& constants,
                                  InterfaceTexts& texts, QWidget* parent)
     : QWidget(parent, Qt::Window), m_species(species), m_constants(constants), m_texts(texts),

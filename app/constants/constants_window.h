@@ -26,6 +26,7 @@ public:
     // outlive the window. The species records are refreshed from the grid here.
     ConstantsWindow(engine::SpeciesTable& species, engine::ConstantsTable& constants,
                     InterfaceTexts& texts, QWidget* parent = nullptr);
+    ~ConstantsWindow() override;
 
     // The temperature field, degrees C: the main window copies its conductivity temperature
     // here before every computation run; K(T) is refreshed for it.
