@@ -16,19 +16,4 @@ AppSession::AppSession(std::filesystem::path directory, char decimalSeparator)
     document.table.setDecimalSeparator(separator);
 }
 
-engine::ComputationOptions AppSession::computationOptions() const
-{
-    engine::ComputationOptions options;
-    options.tdsWithoutSiO2 = settings.tdsWithoutSilica;
-    options.concentrationFactor = settings.concentrationFactor;
-    options.tritiumInitial = settings.initialTritium;
-    options.tritiumHalfLife = settings.tritiumHalfLife;
-    options.bca.coefficient = settings.tdsPerConductivity;
-    options.bca.tdsTolerance = settings.tdsCorrectionLimit;
-    options.bca.balanceTolerance = settings.balanceCorrectionLimit;
-    options.bca.tdsUncertainty = settings.tdsUncertainty;
-    options.bca.balanceUncertainty = settings.balanceUncertainty;
-    return options;
-}
-
 } // namespace vsq::app

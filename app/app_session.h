@@ -35,8 +35,6 @@ struct AppSession {
     bool modified = false;
 
     std::filesystem::path backupPath() const { return programDirectory / kBackupFileName; }
-    // The computation options that the settings and the window's fields give.
-    engine::ComputationOptions computationOptions() const;
 };
 
 } // namespace vsq::app

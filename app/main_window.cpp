@@ -2,6 +2,7 @@
 #include "main_window.h"
 
 #include "about_box.h"
+#include "computation_options_panel.h"
 #include "app_session.h"
 #include "constants/constants_window.h"
 #include "dialogs/message_dialog.h"
@@ -152,28 +153,21 @@ void MainWindow::buildPanels()
     tcRow->addWidget(m_temperature);
     tcRow->addWidget(new QLabel(QStringLiteral("°C"), compute));
     computeLayout->addLayout(tcRow);
-    connect(m_recompute, &QPushButton::clicked, this, [this] { recompute(); });
+    // Left click "avec H+", right click "sans H+".
+    connect(m_recompute, &QPushButton::clicked, this, [this] { recompute(true); });
+    m_recompute->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_recompute, &QPushButton::customContextMenuRequested, this,
+            [this] { recompute(false); });
     row->addWidget(compute);
 
-    // The five parameters of the BCa correction, edited here (Enter takes the value).
-    auto* bca = panel(m_panels, kToolPanel);
-    m_bcaPanel = bca;
-    auto* bcaLayout = new QHBoxLayout(bca);
-    m_bcaBox = new QCheckBox(QStringLiteral("Calcul précipitation BCa"), bca);
-    bcaLayout->addWidget(m_bcaBox);
-    connect(m_bcaBox, &QCheckBox::toggled, this, [this] { refreshTdsLabel(); });
-    const char* names[5] = {"TDS/EC", "±TDS", "±Bal%", "σTDS", "σBal"};
-    for (int i = 0; i < 5; ++i) {
-        bcaLayout->addWidget(new QLabel(QString::fromUtf8(names[i]), bca));
-        m_numeric[i] = new QLineEdit(bca);
-        m_numeric[i]->setMaximumWidth(60);
-        bcaLayout->addWidget(m_numeric[i]);
-        connect(m_numeric[i], &QLineEdit::returnPressed, this, [this] { readNumericFields(); });
-    }
-    m_tdsLabel = new QLabel(bca);
-    m_tdsLabel->hide();
-    bcaLayout->addWidget(m_tdsLabel);
-    row->addWidget(bca);
+    m_options = new ComputationOptionsPanel(m_session.settings, m_texts, m_session.separator,
+                                            m_panels);
+    row->addWidget(m_options);
+    connect(m_options, &ComputationOptionsPanel::hco3Chosen, this, [this](bool twice) {
+        recompute(true);
+        if (twice)
+            recompute(true);
+    });
 
     auto* counts = new QWidget(m_panels);
     auto* countsLayout = new QVBoxLayout(counts);
@@ -211,7 +205,7 @@ void MainWindow::buildPanels()
     layout->addWidget(m_panels);
     layout->addWidget(m_dedication);
     m_grid = new QTableView(central);
-    m_model = new AnalysisTableModel(m_session.document.table, this);
+    m_model = new AnalysisTableModel(m_session.document, this);
     m_grid->setModel(m_model);
     QPalette gridPalette = m_grid->palette();
     gridPalette.setColor(QPalette::Base, kGridColour);
@@ -220,6 +214,8 @@ void MainWindow::buildPanels()
     m_grid->horizontalHeader()->setDefaultSectionSize(70);
     layout->addWidget(m_grid, 1);
     connect(m_model, &AnalysisTableModel::edited, this, [this] { setModified(true); });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { m_model->setCurrent(current.row(), current.column()); });
     setCentralWidget(central);
 }
 
@@ -291,7 +287,7 @@ void MainWindow::buildMenus()
             [this](bool on) { m_session.settings.concentrationFactor = on; });
     connect(m_tdsWithoutSiO2, &QAction::toggled, this, [this](bool on) {
         m_session.settings.tdsWithoutSilica = on;
-        refreshTdsLabel();
+        m_options->refreshTdsLabel();
     });
 
     m_languageMenu = menuBar()->addMenu(QStringLiteral("&Langue"));
@@ -366,12 +362,7 @@ void MainWindow::applySettingsToControls()
     m_modes[mode]->setChecked(true);
     m_workbookPanel->setVisible(mode != 2);
     m_standardWorkbookPanel->setVisible(mode != 2);
-    const long double values[5] = {s.tdsPerConductivity, s.tdsCorrectionLimit,
-                                   s.balanceCorrectionLimit, s.tdsUncertainty,
-                                   s.balanceUncertainty};
-    for (int i = 0; i < 5; ++i)
-        m_numeric[i]->setText(QString::fromStdString(
-            engine::formatGeneral(values[i], 15, m_session.separator)));
+    m_options->showSettings();
     // The language menu checks the current file's item.
     const std::string& language = m_texts.file().empty() ? s.language : m_texts.file();
     int item = 4;
@@ -386,34 +377,13 @@ void MainWindow::applySettingsToControls()
     m_languages[item]->setChecked(true);
     m_withNumbers->setChecked(m_texts.withNumbers());
     setMinimumMode(s.minimumMode);
-    refreshTdsLabel();
-}
-
-void MainWindow::refreshTdsLabel()
-{
-    // What the BCa correction takes for TDS, shown while the correction is chosen.
-    m_tdsLabel->setVisible(m_bcaBox->isChecked());
-    m_tdsLabel->setText(m_session.settings.tdsWithoutSilica
-                            ? QStringLiteral("TDS = anions + cations (sans TOC ni SiO2)")
-                            : QStringLiteral("TDS = anions + cations + SiO2  (sans TOC)"));
-}
-
-void MainWindow::readNumericFields()
-{
-    io::AppSettings& s = m_session.settings;
-    long double* targets[5] = {&s.tdsPerConductivity, &s.tdsCorrectionLimit,
-                               &s.balanceCorrectionLimit, &s.tdsUncertainty,
-                               &s.balanceUncertainty};
-    for (int i = 0; i < 5; ++i)
-        *targets[i] = engine::parseNumber(m_numeric[i]->text().toStdString(), m_session.separator,
-                                          m_feedback.get());
 }
 
 void MainWindow::setMinimumMode(bool minimum)
 {
     m_session.settings.minimumMode = minimum;
-    for (QWidget* advanced : {m_computePanel, m_bcaPanel})
-        advanced->setVisible(!minimum);
+    m_computePanel->setVisible(!minimum);
+    m_options->setMinimum(minimum);
 }
 
 void MainWindow::setSpreadsheetMode(int mode)
@@ -515,15 +485,15 @@ void MainWindow::afterLoad(const std::filesystem::path& path)
     refreshCount();
 }
 
-void MainWindow::recompute()
+void MainWindow::recompute(bool withHydrogen)
 {
-    readNumericFields();
+    m_options->readFields();
     const long double tc =
         engine::parseNumber(m_temperature->text().toStdString(), m_session.separator);
     m_constants->setTemperature(tc);
-    engine::ComputationOptions options = m_session.computationOptions();
+    engine::ComputationOptions options = m_options->options();
     options.referenceTemperature = tc;
-    options.bca.enabled = m_bcaBox->isChecked();
+    options.withHydrogen = withHydrogen;
     m_feedback->reset();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     engine::Computation computation(m_session.document.table, m_session.species,
@@ -538,6 +508,10 @@ void MainWindow::recompute()
     }
     m_summary->setText(QString::fromStdString(run->balanceText + run->balanceRangeText + "\n" +
                                               run->deviationText + run->deviationRangeText));
+    m_options->showSummary(QString::fromStdString(run->balanceText),
+                           QString::fromStdString(run->deviationText),
+                           QString::fromStdString(run->balanceRangeText),
+                           QString::fromStdString(run->deviationRangeText));
     m_progress->setText(QString::number(run->analyses) + m_texts.text(97));
 }
 
@@ -700,7 +674,7 @@ bool MainWindow::exitProgram()
             return true;
         }
     }
-    readNumericFields();
+    m_options->readFields();
     settings.language = m_texts.file().empty() ? settings.language : m_texts.file();
     (void)io::saveSettings(m_session.parameters, settings);
     if (settings.quitWithoutConfirmation) {

@@ -23,6 +23,7 @@ namespace vsq::app {
 
 struct AppSession;
 class AnalysisTableModel;
+class ComputationOptionsPanel;
 class ConstantsWindow;
 class GuiFeedback;
 class InterfaceTexts;
@@ -42,7 +43,7 @@ public:
     // the computation. False (with the message shown) when the file could not be read.
     bool readFile(const std::filesystem::path& path, bool append = false);
     // The computation over the whole table ("Recalculer").
-    void recompute();
+    void recompute(bool withHydrogen = true);
     // The save command: the save dialog, then the data file.
     bool saveAs();
     // The exit procedure behind "Quitter", F12 and the close box. True when the program ends.
@@ -65,8 +66,7 @@ public:
     QLabel* fileLabel() const { return m_fileLabel; }
     QLabel* summaryLabel() const { return m_summary; }
     QLabel* dedicationLabel() const { return m_dedication; }
-    QLabel* tdsLabel() const { return m_tdsLabel; }
-    QCheckBox* bcaBox() const { return m_bcaBox; }
+    ComputationOptionsPanel* options() const { return m_options; }
     QGroupBox* workbookPanel() const { return m_workbookPanel; }
     QGroupBox* standardWorkbookPanel() const { return m_standardWorkbookPanel; }
     QAction* withNumbersAction() const { return m_withNumbers; }
@@ -108,8 +108,6 @@ private:
     void afterLoad(const std::filesystem::path& path);
     void openCommand();
     void applySettingsToControls();
-    void readNumericFields();
-    void refreshTdsLabel();
     void setMinimumMode(bool minimum);
     void setSpreadsheetMode(int mode);
     void editParameters();
@@ -133,8 +131,7 @@ private:
     QLabel* m_progress = nullptr;
     QLabel* m_summary = nullptr;
     QLabel* m_dedication = nullptr;
-    QLabel* m_tdsLabel = nullptr;
-    QCheckBox* m_bcaBox = nullptr; // "Calcul précipitation BCa"
+    ComputationOptionsPanel* m_options = nullptr;
     QPushButton* m_open = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_recompute = nullptr;
@@ -146,9 +143,7 @@ private:
     QWidget* m_fileSavePanel = nullptr;
     QWidget* m_computePanel = nullptr;
     QWidget* m_quitPanel = nullptr;
-    QWidget* m_bcaPanel = nullptr;
     QLineEdit* m_temperature = nullptr; // Tc of cCALC, degrees C
-    QLineEdit* m_numeric[5] = {};       // coef_085_TDS_EC ... floutage_balance
 
     QMenu* m_fileMenu = nullptr;
     QMenu* m_reopenMenu = nullptr;

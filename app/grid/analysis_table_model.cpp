@@ -1,48 +1,225 @@
 // The analysis table model.
 #include "analysis_table_model.h"
 
-#include "engine/analysis_table.h"
+#include "engine/document.h"
+#include "engine/text_util.h"
+
+#include <QFont>
+
+#include <cmath>
 
 namespace vsq::app {
 
-AnalysisTableModel::AnalysisTableModel(engine::AnalysisTable& table, QObject* parent)
-    : QAbstractTableModel(parent), m_table(table)
+namespace {
+
+const QColor kSand{243, 227, 195};
+const QColor kMaroon{128, 0, 0};
+const QColor kNavy{0, 0, 128};
+const QColor kYellow{255, 255, 0};
+const QColor kLime{0, 255, 0};
+
+QColor fromColour(engine::Colour c)
 {
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                  static_cast<int>((c >> 16) & 0xFF));
+}
+
+// The group number of a text made of digits only (spaces around allowed), else -1.
+int groupNumber(std::string_view text)
+{
+    text = engine::trimmed(text);
+    if (text.empty() || text.size() > 6)
+        return -1;
+    int n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+// The digits of a text, as a group number; -1 without digits.
+int digitsNumber(std::string_view text)
+{
+    int n = -1;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            continue;
+        n = (n < 0 ? 0 : n) * 10 + (c - '0');
+        if (n > 1000000)
+            return n;
+    }
+    return n;
+}
+
+bool isNumber(std::string_view text)
+{
+    return groupNumber(text) >= 0;
+}
+
+} // namespace
+
+QColor textColourOn(const QColor& fill)
+{
+    const double r = fill.red(), g = fill.green(), b = fill.blue();
+    const long brightness = std::lround(std::sqrt(0.241 * r * r + 0.691 * g * g + 0.068 * b * b));
+    return brightness >= 130 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+AnalysisTableModel::AnalysisTableModel(engine::Document& document, QObject* parent)
+    : QAbstractTableModel(parent), m_document(document)
+{
+    refreshHeaderStyles();
 }
 
 int AnalysisTableModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_table.analysisCount();
+    return parent.isValid() ? 0 : m_document.table.analysisCount();
 }
 
 int AnalysisTableModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_table.columnCount();
+    return parent.isValid() ? 0 : m_document.table.columnCount();
+}
+
+QColor AnalysisTableModel::groupFill(int tableRow) const
+{
+    const engine::AnalysisTable& table = m_document.table;
+    const int group = digitsNumber(table.cell(tableRow, table.groupColumn()));
+    const int entry = group >= 1 && group <= engine::Document::kGroups ? group : 0;
+    return fromColour(m_document.colours[static_cast<size_t>(entry)].fill);
+}
+
+AnalysisTableModel::CellColours AnalysisTableModel::cellColours(int row, int column) const
+{
+    const engine::AnalysisTable& table = m_document.table;
+    const int tableRow = row + 1;
+    CellColours colours;
+    if (column == table.groupColumn()) {
+        const int group = groupNumber(table.cell(tableRow, column));
+        if (group >= 0) {
+            const int entry = group <= engine::Document::kGroups ? group : 0;
+            colours.background = fromColour(m_document.colours[static_cast<size_t>(entry)].fill);
+            colours.text = textColourOn(colours.background);
+            colours.custom = true;
+            return colours;
+        }
+    }
+    if (column == 0 && row != m_currentRow && isNumber(table.cell(tableRow, 0))) {
+        colours.background = groupFill(tableRow);
+        colours.text = textColourOn(colours.background);
+        colours.custom = true;
+        return colours;
+    }
+    if (row == m_currentRow) {
+        const bool current = column == m_currentColumn;
+        colours.background = current ? kYellow : kLime;
+        colours.text = current ? kNavy : kMaroon;
+        colours.custom = true;
+    }
+    return colours;
 }
 
 QVariant AnalysisTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
         return {};
-    const std::string_view text = m_table.cell(index.row() + 1, index.column());
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: {
+        const std::string_view text = m_document.table.cell(index.row() + 1, index.column());
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    case Qt::BackgroundRole: {
+        const CellColours c = cellColours(index.row(), index.column());
+        return c.custom ? QVariant(c.background) : QVariant();
+    }
+    case Qt::ForegroundRole: {
+        const CellColours c = cellColours(index.row(), index.column());
+        return c.custom ? QVariant(c.text) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+void AnalysisTableModel::refreshHeaderStyles()
+{
+    const engine::AnalysisTable& table = m_document.table;
+    const int columns = table.columnCount();
+    auto at = [&table](std::string_view name) { return table.findColumn(name); };
+    const int temperature = at("T°C"), conductivity = at("c25°C"), ca = at("Ca"), k = at("K");
+    const int hco3 = at("HCO3"), br = at("Br"), ieb = at("IEB"), durov = at("Durov_Y_NaK_Ca");
+    const int group = at("Groupe"), stat = at("Stat");
+    auto within = [](int c, int first, int last) {
+        return first >= 0 && last >= 0 && c >= first && c <= last;
+    };
+    m_headerStyles.assign(static_cast<size_t>(columns), HeaderStyle{});
+    for (int c = 0; c < columns; ++c) {
+        HeaderStyle& s = m_headerStyles[static_cast<size_t>(c)];
+        if (within(c, temperature, conductivity))
+            s = {kSand, kMaroon, true};
+        else if (within(c, ca, k))
+            s = {kSand, QColor(255, 0, 0), false};
+        else if (within(c, hco3, br) || within(c, ieb, durov))
+            s = {QColor(Qt::white), kNavy, false};
+        else if ((group >= 0 && c <= group) || (stat >= 0 && c > stat))
+            s = {kSand, kNavy, false};
+        else
+            s = {QColor(Qt::white), QColor(0, 0, 255), false};
+    }
+}
+
+AnalysisTableModel::CellColours AnalysisTableModel::headerColours(int column, bool* bold) const
+{
+    CellColours colours;
+    if (column < 0 || column >= static_cast<int>(m_headerStyles.size()))
+        return colours;
+    const HeaderStyle& s = m_headerStyles[static_cast<size_t>(column)];
+    colours.background = s.background;
+    colours.text = s.text;
+    colours.custom = true;
+    if (bold)
+        *bold = s.bold;
+    return colours;
 }
 
 QVariant AnalysisTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole)
-        return {};
     if (orientation == Qt::Vertical)
-        return section + 1;
-    const std::string_view text = m_table.cell(0, section);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+    switch (role) {
+    case Qt::DisplayRole: {
+        const std::string_view text = m_document.table.cell(0, section);
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    case Qt::BackgroundRole:
+        return headerColours(section).background;
+    case Qt::ForegroundRole:
+        return headerColours(section).text;
+    case Qt::FontRole: {
+        bool bold = false;
+        headerColours(section, &bold);
+        if (!bold)
+            return {};
+        QFont font;
+        font.setBold(true);
+        return font;
+    }
+    default:
+        return {};
+    }
 }
 
 Qt::ItemFlags AnalysisTableModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (m_editable)
+        flags |= Qt::ItemIsEditable;
+    return flags;
 }
 
 bool AnalysisTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -50,17 +227,39 @@ bool AnalysisTableModel::setData(const QModelIndex& index, const QVariant& value
     if (!index.isValid() || role != Qt::EditRole)
         return false;
     const QByteArray text = value.toString().toUtf8();
-    m_table.setCell(index.row() + 1, index.column(),
-                    std::string_view(text.constData(), static_cast<size_t>(text.size())));
-    emit dataChanged(index, index);
-    emit edited();
+    m_document.table.setCell(index.row() + 1, index.column(),
+                             std::string_view(text.constData(), static_cast<size_t>(text.size())));
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    emit edited(index.row(), index.column());
     return true;
 }
 
 void AnalysisTableModel::reset()
 {
     beginResetModel();
+    refreshHeaderStyles();
+    if (m_currentRow >= rowCount())
+        m_currentRow = rowCount() - 1;
     endResetModel();
+}
+
+void AnalysisTableModel::rowsChanged(int first, int last)
+{
+    if (rowCount() == 0 || last < first)
+        return;
+    emit dataChanged(index(std::max(first, 0), 0),
+                     index(std::min(last, rowCount() - 1), columnCount() - 1));
+}
+
+void AnalysisTableModel::setCurrent(int row, int column)
+{
+    const int oldRow = m_currentRow;
+    m_currentRow = row;
+    m_currentColumn = column;
+    if (oldRow >= 0 && oldRow < rowCount())
+        rowsChanged(oldRow, oldRow);
+    if (row >= 0 && row < rowCount())
+        rowsChanged(row, row);
 }
 
 } // namespace vsq::app

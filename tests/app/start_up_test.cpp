@@ -4,6 +4,7 @@
 #include "support/app_test_support.h"
 
 #include "app/app_session.h"
+#include "app/computation_options_panel.h"
 #include "app/grid/analysis_table_model.h"
 #include "app/main_window.h"
 #include "app/start_up.h"
@@ -12,10 +13,14 @@
 #include "io/data_file/data_file_writer.h"
 #include "io/data_file/data_file_reader.h"
 
+#include "engine/text_util.h"
+
 #include <QLabel>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QMenu>
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -285,14 +290,14 @@ private slots:
         QVERIFY(startUp.start(directory.path()));
         MainWindow* window = startUp.mainWindow();
         window->show();
-        QVERIFY(!window->tdsLabel()->isVisible());
-        window->bcaBox()->setChecked(true);
-        QCOMPARE(window->tdsLabel()->text(),
+        QVERIFY(!window->options()->tdsLabel()->isVisible());
+        window->options()->bcaBox()->click();
+        QCOMPARE(window->options()->tdsLabel()->text(),
                  QStringLiteral("TDS = anions + cations + SiO2  (sans TOC)"));
         window->tdsWithoutSiO2Action()->trigger();
-        QCOMPARE(window->tdsLabel()->text(),
+        QCOMPARE(window->options()->tdsLabel()->text(),
                  QStringLiteral("TDS = anions + cations (sans TOC ni SiO2)"));
-        QVERIFY(window->tdsLabel()->isVisible());
+        QVERIFY(window->options()->tdsLabel()->isVisible());
 
         // The workbook panels follow the spreadsheet mode, in their captions and presence.
         QCOMPARE(window->workbookPanel()->title(), startUp.texts()->text(17));
@@ -334,6 +339,41 @@ private slots:
         QVERIFY(parameters.find("options_minimum = true") != std::string::npos);
         QVERIFY(parameters.find("TDS_sans_SiO2 = true") != std::string::npos);
         QVERIFY(parameters.find("tableur = Texte") != std::string::npos);
+    }
+
+    // The four computation boxes exclude each other and show their own controls; an item of
+    // "calcul de HCO3=,,," runs the computation at once.
+    void computationOptionsExcludeEachOther()
+    {
+        ProgramDirectory directory;
+        StartUp startUp;
+        QVERIFY(startUp.start(directory.path()));
+        MainWindow* window = startUp.mainWindow();
+        startUp.processCommandLine(QString::fromStdString(kExample.string()));
+        window->show();
+        vsq::app::ComputationOptionsPanel* options = window->options();
+        QCOMPARE(options->factorsBox()->text(), startUp.texts()->text(775));
+        options->factorsBox()->click();
+        QVERIFY(options->factorsControls()->isVisible());
+        QCOMPARE(options->factorsBox()->text(), startUp.texts()->text(735));
+        options->bcaBox()->click();
+        QVERIFY(!options->factorsBox()->isChecked());
+        QVERIFY(!options->factorsControls()->isVisible());
+        QVERIFY(options->bcaControls()->isVisible());
+        QCOMPARE(options->factorsBox()->text(), startUp.texts()->text(775));
+        options->bcaBox()->click(); // unticking leaves none
+        for (QCheckBox* box : {options->factorsBox(), options->hco3Box(), options->aluminiumBox(),
+                               options->bcaBox()})
+            QVERIFY(!box->isChecked());
+
+        options->hco3Box()->click();
+        QVERIFY(options->hco3Controls()->isVisible());
+        const auto& table = startUp.session()->document.table;
+        const int hco3 = table.findColumn("HCO3");
+        QVERIFY(std::string(table.cell(1, hco3)).rfind("0", 0) != 0);
+        options->hco3Items()->button(3)->click(); // "HCO3 = 0": a run at once
+        QCOMPARE(std::string(vsq::engine::trimmed(vsq::engine::firstField(table.cell(1, hco3)))),
+                 std::string("0"));
     }
 
     void theNextStartReadsTheOptionsBack()
