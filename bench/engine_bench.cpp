@@ -1,4 +1,6 @@
 // Speed of the engine's hot paths: reading and writing a million cell values.
+#include "engine/analysis_table.h"
+#include "engine/grid/row_sort.h"
 #include "engine/number_format.h"
 
 #include <benchmark/benchmark.h>
@@ -173,6 +175,83 @@ BENCHMARK(BM_FormatCell);
 BENCHMARK(BM_AppendCell);
 BENCHMARK(BM_FormatGeneral);
 BENCHMARK(BM_FormatGeneralSmall);
+
+// 10,000 analyses as a survey holds them: names, a few dozen places (many equal labels),
+// dates, field values and major ions written as the grid writes them.
+const AnalysisTable& surveyTable()
+{
+    static const AnalysisTable table = [] {
+        constexpr int kAnalyses = 10'000;
+        AnalysisTable t;
+        t.setRowCount(kAnalyses + 1);
+        t.setAnalysisCount(kAnalyses);
+        std::mt19937_64 random(3);
+        std::lognormal_distribution<double> concentration(3.0, 1.2); // mg/L
+        std::normal_distribution<double> pH(7.2, 0.5);
+        std::normal_distribution<double> conductivity(650, 250); // uS/cm
+        std::uniform_int_distribution<int> place(1, 40), day(1, 28), month(1, 12), year(0, 30);
+        const char* const ions[] = {"Ca", "Mg", "Na", "K", "HCO3", "Cl", "SO4", "NO3"};
+        const int nameColumn = t.findColumn("Nom"), labelColumn = t.findColumn("Libellé");
+        const int dateColumn = t.findColumn("Date"), pHColumn = t.findColumn("pH");
+        const int conductivityColumn = t.findColumn("c25°C");
+        for (int r = 1; r <= kAnalyses; ++r) {
+            t.setCell(r, 0, formatCell(r, 4, 0, '.'));
+            t.setCell(r, nameColumn, "F" + std::to_string(random() % 100'000));
+            t.setCell(r, labelColumn, "Forage de la station " + std::to_string(place(random)));
+            t.setCell(r, dateColumn, std::to_string(day(random)) + "/" +
+                                         std::to_string(month(random)) + "/" +
+                                         std::to_string(1990 + year(random)));
+            t.setCell(r, pHColumn, formatCell(pH(random), 4, 2, '.'));
+            t.setCell(r, conductivityColumn,
+                      formatCell(std::fabs(conductivity(random)), 4, 0, '.'));
+            for (const char* ion : ions)
+                t.setCell(r, t.findColumn(ion), formatCell(concentration(random), 4, 2, '.'));
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Each iteration sorts a fresh copy of the unsorted table (the copy is not timed).
+void sortSurvey(benchmark::State& state, const char* column, SortKind kind)
+{
+    const int c = surveyTable().findColumn(column);
+    for (auto _ : state) {
+        state.PauseTiming();
+        AnalysisTable table = surveyTable();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(sortRows(table, c, kind));
+    }
+    state.SetItemsProcessed(state.iterations() * surveyTable().analysisCount());
+}
+
+void BM_SortAnalysesByNumber(benchmark::State& state)
+{
+    sortSurvey(state, "Cl", SortKind::NumberAscending);
+}
+void BM_SortAnalysesByNumberDescending(benchmark::State& state)
+{
+    sortSurvey(state, "Cl", SortKind::NumberDescending);
+}
+// Labels: 40 places, about 250 analyses each, so equal cells dominate.
+void BM_SortAnalysesByLabel(benchmark::State& state)
+{
+    sortSurvey(state, "Libellé", SortKind::TextAscending);
+}
+void BM_SortAnalysesByName(benchmark::State& state)
+{
+    sortSurvey(state, "Nom", SortKind::TextAscending);
+}
+void BM_SortAnalysesByDate(benchmark::State& state)
+{
+    sortSurvey(state, "Date", SortKind::DateAscending);
+}
+
+BENCHMARK(BM_SortAnalysesByNumber)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortAnalysesByNumberDescending)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortAnalysesByLabel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortAnalysesByName)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortAnalysesByDate)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -183,6 +183,49 @@ void AnalysisTable::removeRows(int first, int count)
                   m_spans.begin() + static_cast<long>(first + count) * m_columnCount);
 }
 
+bool AnalysisTable::permuteRows(const std::vector<int>& order)
+{
+    const auto count = static_cast<int>(order.size());
+    if (count >= rowCount())
+        return false;
+    std::vector<char> seen(order.size() + 1, 0);
+    for (int from : order) {
+        if (from < 1 || from > count || seen[static_cast<size_t>(from)])
+            return false;
+        seen[static_cast<size_t>(from)] = 1;
+    }
+    // Each cycle of the permutation is followed in place with one row held aside: the rows
+    // move (their text buffers change hands), the spans are copied once, and nothing of the
+    // table's size is allocated.
+    const auto columns = static_cast<size_t>(m_columnCount);
+    std::vector<Span> heldSpans(columns);
+    std::vector<char>& placed = seen;
+    std::fill(placed.begin(), placed.end(), 0);
+    auto spansOf = [this, columns](size_t row) {
+        return m_spans.begin() + static_cast<long>(row * columns);
+    };
+    for (size_t start = 1; start <= order.size(); ++start) {
+        if (placed[start] || static_cast<size_t>(order[start - 1]) == start)
+            continue;
+        Row held = std::move(m_rows[start]);
+        std::copy_n(spansOf(start), columns, heldSpans.begin());
+        size_t to = start;
+        while (true) {
+            placed[to] = 1;
+            const auto from = static_cast<size_t>(order[to - 1]);
+            if (from == start) {
+                m_rows[to] = std::move(held);
+                std::copy_n(heldSpans.begin(), columns, spansOf(to));
+                break;
+            }
+            m_rows[to] = std::move(m_rows[from]);
+            std::copy_n(spansOf(from), columns, spansOf(to));
+            to = from;
+        }
+    }
+    return true;
+}
+
 int AnalysisTable::findColumn(std::string_view name) const
 {
     name = trimmed(name);

@@ -62,6 +62,10 @@ public:
         return row >= 0 && row < rowCount() ? m_rows[static_cast<size_t>(row)].text.size() : 0;
     }
     void removeRows(int first, int count);
+    // Reorders rows 1 to order.size(): row r receives the row that stood at order[r - 1]. The
+    // rows' texts move, none is copied. `order` must be a permutation of 1 .. order.size()
+    // inside the table; otherwise nothing moves and false is returned.
+    bool permuteRows(const std::vector<int>& order);
 
     // Column lookup: headers and `name` trimmed, exact comparison, the last match wins; -1 for
     // an empty name or no match. Never creates, never reports.

@@ -5,6 +5,7 @@
 #include "analysis_table.h"
 #include "text_grid.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -112,5 +113,11 @@ struct Document {
     static TextGrid defaultLegendTable();
     static std::array<GroupColour, kGroups + 1> defaultGroupColours();
 };
+
+// The last group row of a legend or style table: 30, or fewer for a shorter table.
+inline int lastLegendRow(const TextGrid& legend)
+{
+    return legend.empty() ? 0 : std::min(static_cast<int>(legend.size()) - 1, Document::kGroups);
+}
 
 } // namespace vsq::engine
