@@ -32,10 +32,11 @@ test: build
 
 bench: deps
 	@cmake -S . -B $(BUILD)-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVSQ_WERROR=ON -DVSQ_BUILD_TESTS=OFF >/dev/null
-	@cmake --build $(BUILD)-release -j $(JOBS) --target io_bench engine_bench computation_bench
+	@cmake --build $(BUILD)-release -j $(JOBS) --target io_bench engine_bench computation_bench grid_bench
 	@$(BUILD)-release/bin/engine_bench
 	@$(BUILD)-release/bin/io_bench
 	@$(BUILD)-release/bin/computation_bench
+	@$(BUILD)-release/bin/grid_bench
 
 # The example converted to a text table and back, and one column in meq/L.
 demo: build

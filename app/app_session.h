@@ -32,7 +32,7 @@ struct AppSession {
     engine::SpeciesTable species;
     engine::ConstantsTable constants;
     std::filesystem::path currentFile; // empty until a file is read or saved
-    bool modified = false;
+    // The modified flag is the document's own (the save clears it).
 
     std::filesystem::path backupPath() const { return programDirectory / kBackupFileName; }
 };

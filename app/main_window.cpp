@@ -6,7 +6,11 @@
 #include "app_session.h"
 #include "constants/constants_window.h"
 #include "dialogs/message_dialog.h"
+#include "grid/analysis_grid.h"
 #include "grid/analysis_table_model.h"
+#include "grid/grid_controls.h"
+#include "groups/group_window.h"
+#include "groups/legend_panel.h"
 #include "gui_feedback.h"
 #include "texts/interface_texts.h"
 #include "widgets/gradient_background.h"
@@ -76,6 +80,7 @@ MainWindow::MainWindow(AppSession& session, InterfaceTexts& texts, QWidget* pare
     buildPanels();
     buildMenus();
     m_feedback = std::make_unique<GuiFeedback>(texts, this, m_progress);
+    m_grid->feedback = m_feedback.get();
     m_constants = std::make_unique<ConstantsWindow>(session.species, session.constants, texts);
 
     chooseOpenFile = [this](const QString& title, const QString& directory, const QString& filter) {
@@ -204,18 +209,44 @@ void MainWindow::buildPanels()
 
     layout->addWidget(m_panels);
     layout->addWidget(m_dedication);
-    m_grid = new QTableView(central);
     m_model = new AnalysisTableModel(m_session.document, this);
-    m_grid->setModel(m_model);
-    QPalette gridPalette = m_grid->palette();
-    gridPalette.setColor(QPalette::Base, kGridColour);
-    m_grid->setPalette(gridPalette);
-    m_grid->verticalHeader()->setDefaultSectionSize(20);
-    m_grid->horizontalHeader()->setDefaultSectionSize(70);
-    layout->addWidget(m_grid, 1);
+    m_grid = new AnalysisGrid(m_session, m_texts, m_model, central);
+    m_legend = new LegendPanel(m_session.document, m_texts, central);
+    m_controls = new GridControls(m_session, m_texts, m_grid, m_model, central);
+    m_grid->legendRow = [this] { return m_legend->currentRow(); };
+    m_legend->currentAnalysis = [this] { return std::max(1, m_grid->currentAnalysis()); };
+    m_controls->openInEditor = [this](const std::string& path) { openInEditor(path); };
+    m_groupWindow = new GroupWindow(m_session.document, m_texts, this);
+    auto* groupButton = new QPushButton(QStringLiteral("Choix du groupe..."), central);
+    connect(groupButton, &QPushButton::clicked, this, [this] {
+        if (m_grid->currentAnalysis() >= 1)
+            m_groupWindow->openFor(m_grid->currentAnalysis(), m_session.document.piper.styles);
+    });
+    layout->addWidget(m_controls);
+    auto* split = new QHBoxLayout;
+    split->addWidget(m_grid, 1);
+    auto* side = new QVBoxLayout;
+    side->addWidget(m_legend, 1);
+    side->addWidget(groupButton);
+    split->addLayout(side);
+    layout->addLayout(split, 1);
+    auto repaintGroups = [this] {
+        m_model->rowsChanged(0, m_model->rowCount() - 1);
+        setModified(true);
+    };
+    connect(m_grid, &AnalysisGrid::cellsEdited, this, [this] { setModified(true); });
     connect(m_model, &AnalysisTableModel::edited, this, [this] { setModified(true); });
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { m_model->setCurrent(current.row(), current.column()); });
+    connect(m_legend, &LegendPanel::groupsChanged, this, repaintGroups);
+    connect(m_groupWindow, &GroupWindow::changed, this, [this, repaintGroups] {
+        repaintGroups();
+        m_legend->reload();
+    });
+    connect(m_controls, &GridControls::tableChanged, this, [this](bool again) {
+        setModified(true);
+        refreshCount();
+        if (again)
+            recompute(true);
+    });
     setCentralWidget(central);
 }
 
@@ -398,7 +429,7 @@ void MainWindow::setSpreadsheetMode(int mode)
     m_texts.apply();
 }
 
-void MainWindow::setModified(bool modified) { m_session.modified = modified; }
+void MainWindow::setModified(bool modified) { m_session.document.modified = modified; }
 
 void MainWindow::refreshCount()
 {
@@ -461,6 +492,7 @@ bool MainWindow::readFile(const std::filesystem::path& path, bool append)
             ? io::DataFileReader::append(path, m_session.document, m_feedback.get())
             : io::readerFor(path).read(path, m_session.document, options);
     m_model->reset();
+    m_legend->reload();
     if (!read) {
         MessageDialog::Question question;
         question.title = QStringLiteral("Vasquels");
@@ -662,7 +694,7 @@ void MainWindow::backupOnExit()
 bool MainWindow::exitProgram()
 {
     io::AppSettings& settings = m_session.settings;
-    if (m_session.modified && m_session.document.table.analysisCount() >= 1 &&
+    if (m_session.document.modified && m_session.document.table.analysisCount() >= 1 &&
         !settings.quitWithoutConfirmation) {
         const char answer = ask(m_texts.text(98), QStringLiteral("\r\r") + m_texts.text(99),
                                 QStringLiteral("ONE"), m_texts.text(100), m_texts.text(101));

@@ -22,7 +22,11 @@ class QTableView;
 namespace vsq::app {
 
 struct AppSession;
+class AnalysisGrid;
 class AnalysisTableModel;
+class GridControls;
+class GroupWindow;
+class LegendPanel;
 class ComputationOptionsPanel;
 class ConstantsWindow;
 class GuiFeedback;
@@ -59,7 +63,10 @@ public:
     void backupOnExit();
 
     // What the tests and the start sequence reach.
-    QTableView* grid() const { return m_grid; }
+    AnalysisGrid* grid() const { return m_grid; }
+    GridControls* controls() const { return m_controls; }
+    LegendPanel* legend() const { return m_legend; }
+    GroupWindow* groupWindow() const { return m_groupWindow; }
     AnalysisTableModel* model() const { return m_model; }
     ConstantsWindow* constantsWindow() const { return m_constants.get(); }
     QLabel* countLabel() const { return m_count; }
@@ -122,7 +129,10 @@ private:
     std::unique_ptr<ConstantsWindow> m_constants;
 
     QWidget* m_panels = nullptr;
-    QTableView* m_grid = nullptr;
+    AnalysisGrid* m_grid = nullptr;
+    GridControls* m_controls = nullptr;
+    LegendPanel* m_legend = nullptr;
+    GroupWindow* m_groupWindow = nullptr;
     AnalysisTableModel* m_model = nullptr;
     QLabel* m_count = nullptr;
     QLabel* m_countCaption = nullptr;

@@ -84,7 +84,7 @@ private slots:
         QVERIFY(window->windowTitle().startsWith(MainWindow::baseTitle()));
         QVERIFY(window->windowTitle().contains(QStringLiteral("exemple.vsq")));
         QCOMPARE(startUp.session()->recent.entry(1), kExample.string());
-        QVERIFY(!startUp.session()->modified);
+        QVERIFY(!startUp.session()->document.modified);
         // The computation ran: the balance column holds numbers.
         const auto& table = startUp.session()->document.table;
         QVERIFY(!table.cell(1, table.balanceColumn()).empty());
@@ -140,7 +140,7 @@ private slots:
         QVERIFY(answers.messages()[0].contains(QString::fromStdString(backup.string())));
         if (answer == 'O') {
             QCOMPARE(startUp.mainWindow()->model()->rowCount(), 30);
-            QVERIFY(startUp.session()->modified);
+            QVERIFY(startUp.session()->document.modified);
             QVERIFY(std::filesystem::exists(backup));
         } else {
             QCOMPARE(startUp.mainWindow()->model()->rowCount(), 0);
@@ -213,7 +213,7 @@ private slots:
         startUp.processCommandLine(QString::fromStdString(kExample.string()));
         window->model()->setData(window->model()->index(0, 1), QStringLiteral("Puits modifié"),
                                  Qt::EditRole);
-        QVERIFY(startUp.session()->modified);
+        QVERIFY(startUp.session()->document.modified);
         const auto saved = directory.path() / "saved.vsq";
         QString saveTitle;
         window->chooseSaveFile = [&](const QString& title, const QString&, const QString&) {

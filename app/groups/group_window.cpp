@@ -1,0 +1,222 @@
+// The group window.
+#include "group_window.h"
+
+#include "app/constants/text_grid_model.h"
+#include "app/texts/interface_texts.h"
+#include "app/widgets/gradient_background.h"
+
+#include "engine/document.h"
+#include "engine/text_util.h"
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace vsq::app {
+
+namespace {
+
+QColor fromColour(engine::Colour c)
+{
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                  static_cast<int>((c >> 16) & 0xFF));
+}
+
+engine::Colour toColour(const QColor& c) { return engine::rgb(c.red(), c.green(), c.blue()); }
+
+} // namespace
+
+// The style table as the group window shows it: read-only, "Gr." and "Bord" painted with the
+// group's fill and border colours.
+class StyleTableModel : public TextGridModel {
+public:
+    StyleTableModel(engine::TextGrid& styles, const engine::Document& document, QObject* parent)
+        : TextGridModel(styles, 10, parent), m_document(document)
+    {
+        setEditable(false);
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::BackgroundRole && index.isValid() && index.column() <= 1) {
+            const auto entry = static_cast<size_t>(index.row() + 1);
+            if (entry < m_document.colours.size())
+                return fromColour(index.column() == 0 ? m_document.colours[entry].fill
+                                                      : m_document.colours[entry].border);
+        }
+        if (role == Qt::ForegroundRole && index.isValid() && index.column() <= 1)
+            return QColor(Qt::black);
+        return TextGridModel::data(index, role);
+    }
+
+private:
+    const engine::Document& m_document;
+};
+
+GroupWindow::GroupWindow(engine::Document& document, InterfaceTexts& texts, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_document(document), m_texts(texts)
+{
+    setWindowTitle(QStringLiteral("Choix du groupe et affichage"));
+    m_styles = engine::PiperSettings::defaultStyleTable();
+    m_model = new StyleTableModel(m_styles, document, this);
+    auto* layout = new QVBoxLayout(this);
+    auto* identity = new QGridLayout;
+    identity->addWidget(new QLabel(QStringLiteral("n°"), this), 0, 0);
+    m_number = new QLabel(this);
+    identity->addWidget(m_number, 0, 1);
+    identity->addWidget(new QLabel(QStringLiteral("Nom"), this), 1, 0);
+    m_name = new QLabel(this);
+    identity->addWidget(m_name, 1, 1);
+    identity->addWidget(new QLabel(QStringLiteral("Groupe courant"), this), 2, 0);
+    m_group = new QLabel(this);
+    identity->addWidget(m_group, 2, 1);
+    layout->addLayout(identity);
+
+    m_view = new QTableView(this);
+    m_view->setModel(m_model);
+    m_view->setColumnWidth(0, 20);
+    m_view->setColumnWidth(1, 20);
+    m_view->setColumnWidth(2, 150);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->verticalHeader()->hide();
+    layout->addWidget(m_view, 1);
+    connect(m_view, &QTableView::doubleClicked, this, [this] { validate(); });
+    connect(m_view, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.column() <= 1)
+            chooseColour(index.row() + 1, index.column() == 1);
+    });
+
+    auto* okRow = new QHBoxLayout;
+    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
+    auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    okRow->addWidget(ok);
+    okRow->addWidget(cancel);
+    layout->addLayout(okRow);
+    connect(ok, &QPushButton::clicked, this, [this] { validate(); });
+    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+
+    m_marks = new QLabel(this);
+    layout->addWidget(m_marks);
+    auto* marksRow = new QHBoxLayout;
+    marksRow->addWidget(new QLabel(QStringLiteral("Afficher ou non le sigle dans le repère"), this));
+    m_area = new QComboBox(this);
+    m_area->addItems({QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("L")});
+    marksRow->addWidget(m_area);
+    auto* show = new QPushButton(QStringLiteral("afficher"), this);
+    auto* erase = new QPushButton(QStringLiteral("Effacer"), this);
+    auto* cancelMarks = new QPushButton(QStringLiteral("Annuler"), this);
+    marksRow->addWidget(show);
+    marksRow->addWidget(erase);
+    marksRow->addWidget(cancelMarks);
+    layout->addLayout(marksRow);
+    connect(show, &QPushButton::clicked, this, [this] { markLabel(true); close(); });
+    connect(erase, &QPushButton::clicked, this, [this] { markLabel(false); close(); });
+    connect(cancelMarks, &QPushButton::clicked, this, &QWidget::close);
+
+    colourChooser = [this](const QColor& initial) {
+        return QColorDialog::getColor(initial, this);
+    };
+    resize(360, 620);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().width() - static_cast<int>(1.5 * width()), width() / 2);
+}
+
+GroupWindow::~GroupWindow() = default;
+
+void GroupWindow::openFor(int row, const engine::TextGrid& styles)
+{
+    m_row = row;
+    m_styles = styles;
+    m_model->reload();
+    const engine::AnalysisTable& table = m_document.table;
+    auto cell = [&table, row](std::string_view column) {
+        return QString::fromStdString(std::string(engine::trimmed(table.cell(row, table.findColumn(column)))));
+    };
+    m_number->setText(cell("n"));
+    m_name->setText(cell("Nom"));
+    m_group->setText(cell("Groupe"));
+    m_marks->setText(m_texts.text(536) + cell("Piper"));
+    // The row of the analysis' group when it is a number within the table, else row 1.
+    bool numeric = false;
+    const int group = std::abs(m_group->text().toInt(&numeric));
+    selectStyleRow(numeric && group >= 1 && group < static_cast<int>(m_styles.size()) ? group : 1);
+    show();
+    raise();
+    activateWindow();
+    m_view->setFocus();
+}
+
+void GroupWindow::selectStyleRow(int row)
+{
+    m_view->setCurrentIndex(m_model->index(row - 1, 0));
+    m_view->selectRow(row - 1);
+}
+
+void GroupWindow::validate()
+{
+    const QModelIndex current = m_view->currentIndex();
+    if (m_row >= 1 && current.isValid()) {
+        engine::AnalysisTable& table = m_document.table;
+        table.setCell(m_row, table.groupColumn(),
+                      m_styles[static_cast<size_t>(current.row() + 1)][0]);
+        emit changed();
+    }
+    close();
+}
+
+void GroupWindow::markLabel(bool show)
+{
+    engine::AnalysisTable& table = m_document.table;
+    const int column = table.findColumn("Piper");
+    if (m_row < 1 || column < 0)
+        return;
+    std::string marks(engine::trimmed(table.cell(m_row, column)));
+    const char letter = m_area->currentText().toStdString().front();
+    const size_t at = marks.find(letter);
+    if (show && at == std::string::npos)
+        marks.push_back(letter);
+    else if (!show && at != std::string::npos)
+        marks = engine::trim(marks.erase(at, 1));
+    table.setCell(m_row, column, marks);
+    emit changed();
+}
+
+void GroupWindow::chooseColour(int styleRow, bool border)
+{
+    if (styleRow < 1 || styleRow > engine::Document::kGroups)
+        return;
+    engine::GroupColour& entry = m_document.colours[static_cast<size_t>(styleRow)];
+    const QColor chosen = colourChooser(fromColour(border ? entry.border : entry.fill));
+    if (!chosen.isValid())
+        return;
+    (border ? entry.border : entry.fill) = toColour(chosen);
+    m_model->cellsChanged();
+    emit changed();
+}
+
+void GroupWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintGradient(painter, rect(), kWindowTop, kWindowBottom);
+}
+
+void GroupWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace vsq::app

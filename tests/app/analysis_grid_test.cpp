@@ -1,0 +1,483 @@
+// The analysis grid as a hydrogeologist uses it: typing values and formulas, Esc, sorting,
+// searching, the selection columns, inserting and deleting, the group commands of the legend,
+// a group's colour, on the example and on the published Kwale analyses.
+#include "support/app_test_support.h"
+
+#include "app/app_session.h"
+#include "app/dialogs/message_dialog.h"
+#include "app/grid/analysis_grid.h"
+#include "app/grid/analysis_table_model.h"
+#include "app/grid/grid_controls.h"
+#include "app/groups/group_window.h"
+#include "app/groups/legend_panel.h"
+#include "app/main_window.h"
+#include "app/start_up.h"
+#include "app/texts/interface_texts.h"
+
+#include "io/text_file.h"
+
+#include "engine/text_util.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QtTest>
+
+#include <fstream>
+#include <map>
+
+using vsq::app::AnalysisGrid;
+using vsq::app::MainWindow;
+using vsq::app::StartUp;
+using vsq::test::DialogAnswerer;
+using vsq::test::ProgramDirectory;
+
+namespace {
+
+const std::filesystem::path kExample = VSQ_DATA_DIR "/examples/exemple.vsq";
+
+std::vector<std::string_view> splitTabs(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    for (size_t from = 0;;) {
+        const size_t tab = line.find('\t', from);
+        fields.push_back(line.substr(from, tab == std::string_view::npos ? tab : tab - from));
+        if (tab == std::string_view::npos)
+            return fields;
+        from = tab + 1;
+    }
+}
+
+// The Kwale 2016 analyses as a laboratory text table: the program's headers over the published
+// columns.
+std::filesystem::path kwaleTable(const std::filesystem::path& directory)
+{
+    const std::pair<const char*, const char*> columns[] = {
+        {"Nom", "localization"}, {"Libellé", "geology"}, {"T°C", "T_avg"}, {"pH", "pH"},
+        {"c25°C", "conductivity"}, {"Ca", "Ca"}, {"Mg", "Mg"}, {"Na", "Na"}, {"K", "K"},
+        {"HCO3", "alkalinity"}, {"Cl", "Cl"}, {"SO4", "SO4"}, {"NO3", "NO3"}, {"F", "F"}};
+    auto lines = vsq::io::readTextLines(VSQ_SHARED_DATA_DIR "/real/kwale_2016_groundwater.tsv");
+    if (!lines || lines->size() < 2)
+        return {};
+    std::map<std::string, size_t> at;
+    size_t i = 0;
+    for (std::string_view field : splitTabs((*lines)[0]))
+        at[std::string(field)] = i++;
+    std::string text = "#unit=mg/L\n";
+    for (size_t c = 0; c < std::size(columns); ++c)
+        text += std::string(c ? "\t" : "") + columns[c].first;
+    text += "\n";
+    for (size_t r = 1; r < lines->size(); ++r) {
+        const auto fields = splitTabs((*lines)[r]);
+        for (size_t c = 0; c < std::size(columns); ++c) {
+            const size_t f = at.at(columns[c].second);
+            std::string value = f < fields.size() ? std::string(fields[f]) : std::string();
+            text += std::string(c ? "\t" : "") + (value == "NA" ? std::string() : value);
+        }
+        text += "\n";
+    }
+    const auto path = directory / "kwale.txt";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+std::string cell(StartUp& startUp, int row, std::string_view column)
+{
+    const auto& table = startUp.session()->document.table;
+    return std::string(table.cell(row, table.findColumn(column)));
+}
+
+int columnOf(StartUp& startUp, std::string_view column)
+{
+    return startUp.session()->document.table.findColumn(column);
+}
+
+} // namespace
+
+class AnalysisGridTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProgramDirectory> m_directory;
+    std::unique_ptr<StartUp> m_startUp;
+    MainWindow* m_window = nullptr;
+    AnalysisGrid* m_grid = nullptr;
+
+    // Types `text` into the cell as a person does and confirms it with Enter (or Esc).
+    void type(int row, std::string_view column, const QString& text, bool confirm = true)
+    {
+        m_grid->setCurrentCell(row, columnOf(*m_startUp, column));
+        m_grid->setFocus();
+        m_grid->edit(m_grid->currentIndex());
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* line : m_grid->viewport()->findChildren<QLineEdit*>())
+            if (line->isVisible())
+                editor = line;
+        QVERIFY(editor);
+        editor->clear();
+        QTest::keyClicks(editor, text);
+        QCOMPARE(editor->text(), QString(text).replace(',', '.')); // the decimal mark as typed
+        QTest::keyClick(editor, confirm ? Qt::Key_Return : Qt::Key_Escape);
+        QCoreApplication::processEvents(); // the editor commits through a queued call
+    }
+
+    void doubleClick(int row, std::string_view column)
+    {
+        const QModelIndex index = m_grid->model()->index(row - 1, columnOf(*m_startUp, column));
+        m_grid->scrollTo(index);
+        QTest::mouseDClick(m_grid->viewport(), Qt::LeftButton, {},
+                           m_grid->visualRect(index).center());
+    }
+
+    void rightClick(std::string_view column)
+    {
+        const QModelIndex index = m_grid->model()->index(0, columnOf(*m_startUp, column));
+        m_grid->scrollTo(index);
+        const QPoint at = m_grid->visualRect(index).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, m_grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(m_grid->viewport(), &event);
+    }
+
+private slots:
+    void init()
+    {
+        m_directory = std::make_unique<ProgramDirectory>();
+        m_startUp = std::make_unique<StartUp>();
+        QVERIFY(m_startUp->start(m_directory->path()));
+        m_startUp->processCommandLine(QString::fromStdString(kExample.string()));
+        m_window = m_startUp->mainWindow();
+        m_grid = m_window->grid();
+        m_window->resize(1500, 900);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_startUp->session()->document.modified = false;
+    }
+
+    void cleanup()
+    {
+        m_startUp.reset();
+        m_directory.reset();
+    }
+
+    // "12,5", "2+3*4" and "0.5m" (mmol/L) in "Ca"; Esc keeps the cell as it was.
+    void typedValuesBecomeNumbers()
+    {
+        type(1, "Ca", QStringLiteral("12,5"));
+        QCOMPARE(cell(*m_startUp, 1, "Ca"), std::string("12.5"));
+        QVERIFY(m_startUp->session()->document.modified);
+        type(2, "Ca", QStringLiteral("2+3*4"));
+        QCOMPARE(cell(*m_startUp, 2, "Ca"), std::string("14"));
+        type(3, "Ca", QStringLiteral("0.5m"));
+        QCOMPARE(cell(*m_startUp, 3, "Ca"), std::string("20.04"));
+        const std::string before = cell(*m_startUp, 4, "Ca");
+        type(4, "Ca", QStringLiteral("999"), false);
+        QCOMPARE(cell(*m_startUp, 4, "Ca"), before);
+        // Text before the ninth column is kept as typed; "Groupe" keeps its digits.
+        type(1, "Libellé", QStringLiteral("2+3"));
+        QCOMPARE(cell(*m_startUp, 1, "Libellé"), std::string("2+3"));
+        type(1, "Groupe", QStringLiteral("G12x"));
+        QCOMPARE(cell(*m_startUp, 1, "Groupe"), std::string("12"));
+    }
+
+    // Cell-modification mode: the grid is read-only, "Nouvelle valeur" writes with the formula.
+    void cellModificationMode()
+    {
+        vsq::app::GridControls* controls = m_window->controls();
+        controls->cellModeButton()->click();
+        QVERIFY(!(m_grid->model()->flags(m_grid->model()->index(0, 1)) & Qt::ItemIsEditable));
+        m_grid->setCurrentCell(5, columnOf(*m_startUp, "Mg"));
+        const QString old = controls->currentValue()->text();
+        controls->newValue()->setText(QStringLiteral("3*4"));
+        QTest::keyClick(controls->newValue(), Qt::Key_Return);
+        QCOMPARE(cell(*m_startUp, 5, "Mg"), std::string("12"));
+        QCOMPARE(controls->thirdValue()->text(), QStringLiteral("12"));
+        QCOMPARE(controls->currentValue()->text(), old);
+        controls->globalModeButton()->click();
+        QVERIFY(m_grid->model()->flags(m_grid->model()->index(0, 1)) & Qt::ItemIsEditable);
+    }
+
+    void sortsNumericAndByDate()
+    {
+        vsq::app::GridControls* controls = m_window->controls();
+        auto& table = m_startUp->session()->document.table;
+        const int pH = columnOf(*m_startUp, "pH");
+        m_grid->setCurrentCell(1, pH);
+        controls->sort('N');
+        for (int r = 2; r <= table.analysisCount(); ++r)
+            QVERIFY(table.value(r - 1, pH) <= table.value(r, pH));
+        controls->sort('n');
+        QVERIFY(table.value(1, pH) >= table.value(table.analysisCount(), pH));
+        // Dates: the numeric buttons sort the "Date" column as dates.
+        const int date = columnOf(*m_startUp, "Date");
+        const char* dates[] = {"05/03/2016", "01/12/2015", "28/02/2016"};
+        for (int r = 1; r <= 3; ++r)
+            table.setCell(r, date, dates[r - 1]);
+        for (int r = 4; r <= table.analysisCount(); ++r)
+            table.setCell(r, date, "01/01/2017");
+        m_grid->setCurrentCell(1, date);
+        controls->sort('N');
+        QCOMPARE(cell(*m_startUp, 1, "Date"), std::string("01/12/2015"));
+        QCOMPARE(cell(*m_startUp, 2, "Date"), std::string("28/02/2016"));
+        QCOMPARE(cell(*m_startUp, 3, "Date"), std::string("05/03/2016"));
+    }
+
+    void findsInNameAndLabel()
+    {
+        auto& table = m_startUp->session()->document.table;
+        table.setCell(7, columnOf(*m_startUp, "Libellé"), "Eaux de source");
+        vsq::app::GridControls* controls = m_window->controls();
+        m_grid->setCurrentCell(1, 0);
+        controls->searchField()->setText(QStringLiteral("eau"));
+        QTest::keyClick(controls->searchField(), Qt::Key_Return);
+        QCOMPARE(m_grid->currentAnalysis(), 7);
+        QCOMPARE(m_grid->currentColumnIndex(), 2);
+        controls->find(true); // no further match: nothing moves
+        QCOMPARE(m_grid->currentAnalysis(), 7);
+    }
+
+    // Eight double-clicks take the Piper marks round their cycle back to empty.
+    void piperCycle()
+    {
+        m_startUp->session()->document.table.setCell(2, columnOf(*m_startUp, "Piper"), "");
+        QStringList seen;
+        for (int i = 0; i < 8; ++i) {
+            doubleClick(2, "Piper");
+            seen << QString::fromStdString(cell(*m_startUp, 2, "Piper"));
+        }
+        QCOMPARE(seen, (QStringList{"CAL", "C", "A", "L", "CA", "CL", "AL", ""}));
+        // Releasing C on "AL" gives "CAL".
+        m_startUp->session()->document.table.setCell(2, columnOf(*m_startUp, "Piper"), "AL");
+        m_grid->setCurrentCell(2, columnOf(*m_startUp, "Piper"));
+        QTest::keyClick(m_grid, Qt::Key_C, Qt::NoModifier);
+        QCOMPARE(cell(*m_startUp, 2, "Piper"), std::string("CAL"));
+    }
+
+    // Four Stiff positions; freeing the second renumbers the third and fourth.
+    void stiffPositionsStayWithoutGaps()
+    {
+        for (int r = 1; r <= 4; ++r)
+            doubleClick(r, "Stiff");
+        for (int r = 1; r <= 4; ++r)
+            QCOMPARE(vsq::engine::trim(cell(*m_startUp, r, "Stiff")), std::to_string(r));
+        doubleClick(2, "Stiff");
+        QCOMPARE(vsq::engine::trim(cell(*m_startUp, 2, "Stiff")), std::string());
+        QCOMPARE(vsq::engine::trim(cell(*m_startUp, 3, "Stiff")), std::string("2"));
+        QCOMPARE(vsq::engine::trim(cell(*m_startUp, 4, "Stiff")), std::string("3"));
+    }
+
+    // Right-click on "XY" answered Yes marks every analysis; No empties them.
+    void rightClickSetsAColumnForAll()
+    {
+        {
+            DialogAnswerer answers({'O'});
+            rightClick("XY");
+            QCOMPARE(answers.answered(), 1);
+            QCOMPARE(answers.titles()[0], m_startUp->texts()->text(145));
+        }
+        const int n = m_startUp->session()->document.table.analysisCount();
+        for (int r = 1; r <= n; ++r)
+            QCOMPARE(vsq::engine::trim(vsq::engine::firstField(cell(*m_startUp, r, "XY"))),
+                     std::string("oui"));
+        DialogAnswerer no({'N'});
+        rightClick("XY");
+        QCOMPARE(vsq::engine::trim(cell(*m_startUp, n, "XY")), std::string());
+    }
+
+    void insertBeforeRowOneAndDeleteDown()
+    {
+        auto& table = m_startUp->session()->document.table;
+        const int n = table.analysisCount();
+        const std::string first = cell(*m_startUp, 1, "Nom");
+        m_grid->setCurrentCell(1, 1);
+        {
+            DialogAnswerer answers({'O'}); // "Avant"
+            m_window->controls()->insertAnalysis();
+        }
+        QCOMPARE(table.analysisCount(), n + 1);
+        QCOMPARE(cell(*m_startUp, 1, "Nom"), std::string());
+        QCOMPARE(cell(*m_startUp, 2, "Nom"), first);
+        QCOMPARE(m_grid->currentAnalysis(), 1);
+        // Delete down from row 11: No to "this one only", Yes to "and all below".
+        m_grid->setCurrentCell(11, 1);
+        DialogAnswerer answers({'N', 'O'});
+        m_window->controls()->deleteAnalyses(false);
+        QCOMPARE(answers.answered(), 2);
+        QCOMPARE(table.analysisCount(), 10);
+        QCOMPARE(m_window->countLabel()->text(), QStringLiteral("10"));
+        QVERIFY(m_startUp->session()->document.modified);
+    }
+
+    // Suppr on a block asks first; on one cell in global-entry mode it empties at once.
+    void deleteKeyClearsCells()
+    {
+        m_grid->setCurrentCell(3, columnOf(*m_startUp, "Ca"));
+        QTest::keyClick(m_grid, Qt::Key_Delete);
+        QCOMPARE(cell(*m_startUp, 3, "Ca"), std::string());
+        const QModelIndex a = m_grid->model()->index(4, columnOf(*m_startUp, "Ca"));
+        const QModelIndex b = m_grid->model()->index(5, columnOf(*m_startUp, "Mg"));
+        m_grid->selectionModel()->select(QItemSelection(a, b), QItemSelectionModel::ClearAndSelect);
+        {
+            DialogAnswerer cancel({'E'});
+            QTest::keyClick(m_grid, Qt::Key_Delete);
+            QCOMPARE(cancel.answered(), 1);
+        }
+        QVERIFY(!cell(*m_startUp, 5, "Ca").empty());
+        DialogAnswerer yes({'O'});
+        QTest::keyClick(m_grid, Qt::Key_Delete);
+        QCOMPARE(cell(*m_startUp, 5, "Ca"), std::string());
+        QCOMPARE(cell(*m_startUp, 6, "Mg"), std::string());
+    }
+
+    // The grouping commands of the legend on the Kwale analyses: legends from the labels,
+    // automatic grouping by label, cyclic assignment, undo, clear, then a colour change that
+    // the grid paints.
+    void groupingCommandsOnRealAnalyses()
+    {
+        const auto kwale = kwaleTable(m_directory->path());
+        QVERIFY(!kwale.empty());
+        {
+            DialogAnswerer replace({'O'});
+            QVERIFY(m_window->readFile(kwale));
+        }
+        auto& document = m_startUp->session()->document;
+        QCOMPARE(document.table.analysisCount(), 157);
+        vsq::app::LegendPanel* legend = m_window->legend();
+
+        // "Echantillons => Légende" by "Libellés" with the minimum 2.
+        {
+            DialogAnswerer answers({'N'});
+            legend->generateFromSamples();
+        }
+        QVERIFY(legend->lastMessage()->text().startsWith(QStringLiteral("9 groupes")));
+        QCOMPARE(document.legend[1][1], std::string("Sandstones"));
+
+        // Automatic grouping on the labels, equal texts, without emptying first.
+        legend->fieldChoice()->button(1)->click();
+        {
+            DialogAnswerer answers({'N'});
+            legend->runAutomaticGrouping();
+        }
+        QVERIFY(legend->lastMessage()->text().contains(QStringLiteral("correspondances")));
+        const int group = document.table.groupColumn();
+        for (int r = 1; r <= document.table.analysisCount(); ++r) {
+            const std::string label(vsq::engine::trimmed(
+                document.table.cell(r, document.table.findColumn("Libellé"))));
+            if (label == "Sandstones")
+                QCOMPARE(std::string(vsq::engine::trimmed(document.table.cell(r, group))),
+                         std::string("1"));
+        }
+        m_window->resize(1600, 1000);
+        QVERIFY(vsq::test::saveScreenshot(m_window, QStringLiteral("grid_kwale_groups")));
+
+        // Clear, then undo brings the groups back.
+        const std::string before(document.table.cell(1, group));
+        {
+            DialogAnswerer answers({'O'});
+            legend->clearGroups();
+        }
+        QCOMPARE(std::string(document.table.cell(1, group)), std::string());
+        {
+            DialogAnswerer answers({'O'});
+            legend->undo();
+        }
+        QCOMPARE(std::string(document.table.cell(1, group)), before);
+
+        // "=> 1..30" with 3 groups from row 1.
+        m_grid->setCurrentCell(1, 1);
+        {
+            DialogAnswerer answers({'O'});
+            answers.onDialog = [](vsq::app::MessageDialog* dialog) {
+                dialog->findChild<QLineEdit*>()->setText(QStringLiteral("3"));
+            };
+            legend->assignCyclically(1);
+        }
+        QCOMPARE(std::string(vsq::engine::trimmed(document.table.cell(1, group))), std::string("1"));
+        QCOMPARE(std::string(vsq::engine::trimmed(document.table.cell(4, group))), std::string("1"));
+        QCOMPARE(std::string(vsq::engine::trimmed(document.table.cell(6, group))), std::string("3"));
+
+        // A new fill colour for group 3 reaches the grid's "Groupe" cells of that group.
+        vsq::app::GroupWindow* groupWindow = m_window->groupWindow();
+        groupWindow->colourChooser = [](const QColor&) { return QColor(10, 20, 30); };
+        groupWindow->openFor(6, document.piper.styles);
+        QVERIFY(vsq::test::saveScreenshot(groupWindow, QStringLiteral("group_window")));
+        groupWindow->chooseColour(3, false);
+        const auto colours = m_window->model()->cellColours(5, group);
+        QCOMPARE(colours.background, QColor(10, 20, 30));
+        QCOMPARE(colours.text, QColor(Qt::white)); // dark fill: white text
+        // The group window gives analysis 6 the group of style row 5.
+        groupWindow->openFor(6, document.piper.styles);
+        groupWindow->selectStyleRow(5);
+        groupWindow->validate();
+        QCOMPARE(std::string(vsq::engine::trimmed(document.table.cell(6, group))), std::string("5"));
+    }
+
+    // The legend's own commands: copy, paste, sort, erase.
+    void legendCommands()
+    {
+        auto& legend = m_startUp->session()->document.legend;
+        vsq::app::LegendPanel* panel = m_window->legend();
+        for (size_t r = 1; r < legend.size(); ++r)
+            legend[r][1].clear(); // the example's own legends out of the way
+        QGuiApplication::clipboard()->setText(QStringLiteral("forages\nsources\nbarrage\n"));
+        panel->setCurrentRow(1);
+        {
+            DialogAnswerer answers({'O'});
+            panel->pasteLegends();
+        }
+        QCOMPARE(legend[2][1], std::string("sources"));
+        panel->copyLegends();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("forages\nsources\nbarrage\n"));
+        {
+            DialogAnswerer answers({'O'});
+            panel->sortLegends();
+        }
+        QCOMPARE(legend[1][1], std::string("barrage"));
+        QCOMPARE(legend[3][1], std::string("sources"));
+        panel->setCurrentRow(2);
+        {
+            DialogAnswerer answers({'O'});
+            panel->clearLegends();
+        }
+        QCOMPARE(legend[1][1], std::string("barrage"));
+        QCOMPARE(legend[2][1], std::string());
+    }
+
+    // Painting: the current row lime with the current cell yellow; the header families; a
+    // "Groupe" cell in its group colour; help lines follow the column.
+    void paintingAndHelpLines()
+    {
+        vsq::app::AnalysisTableModel* model = m_window->model();
+        m_grid->setCurrentCell(2, 3);
+        auto current = model->cellColours(1, 3);
+        QCOMPARE(current.background, QColor(255, 255, 0));
+        QCOMPARE(current.text, QColor(0, 0, 128));
+        auto other = model->cellColours(1, 5);
+        QCOMPARE(other.background, QColor(0, 255, 0));
+        QCOMPARE(other.text, QColor(128, 0, 0));
+        QVERIFY(!model->cellColours(3, 5).custom);
+        bool bold = false;
+        QCOMPARE(model->headerColours(columnOf(*m_startUp, "pH"), &bold).text, QColor(128, 0, 0));
+        QVERIFY(bold);
+        QCOMPARE(model->headerColours(columnOf(*m_startUp, "Na")).text, QColor(255, 0, 0));
+        QCOMPARE(model->headerColours(columnOf(*m_startUp, "Cl")).background, QColor(Qt::white));
+        QCOMPARE(model->headerColours(columnOf(*m_startUp, "XY")).text, QColor(0, 0, 255));
+        auto& table = m_startUp->session()->document.table;
+        table.setCell(4, table.groupColumn(), "1");
+        QCOMPARE(model->cellColours(3, table.groupColumn()).background, QColor(255, 115, 50));
+        table.setCell(4, table.groupColumn(), "45"); // beyond 30: entry 0
+        QCOMPARE(model->cellColours(3, table.groupColumn()).background, QColor(255, 255, 255));
+        QCOMPARE(m_grid->helpLines(columnOf(*m_startUp, "pH"))[0], m_startUp->texts()->text(200));
+        QVERIFY(m_grid->helpLines(table.groupColumn())[0].startsWith(m_startUp->texts()->text(189)));
+        QVERIFY(vsq::test::saveScreenshot(m_window, QStringLiteral("grid_example")));
+    }
+};
+
+QTEST_MAIN(AnalysisGridTest)
+#include "analysis_grid_test.moc"
