@@ -22,6 +22,7 @@
 #include "io/settings/dedication.h"
 
 #include "engine/computation/computation.h"
+#include "engine/groups/group_style.h"
 #include "engine/number_format.h"
 #include "engine/text_util.h"
 
@@ -180,6 +181,7 @@ void MainWindow::buildPanels()
     m_count = new QLabel(QStringLiteral("0"), counts);
     m_fileCaption = new QLabel(counts);
     m_fileLabel = new QLabel(counts);
+    m_fileLabel->installEventFilter(this); // a click reloads the file
     m_summary = new QLabel(counts);
     m_progress = new QLabel(counts);
     for (QLabel* label : {m_countCaption, m_count, m_fileCaption, m_fileLabel, m_summary, m_progress})
@@ -236,7 +238,12 @@ void MainWindow::buildPanels()
     };
     connect(m_grid, &AnalysisGrid::cellsEdited, this, [this] { setModified(true); });
     connect(m_model, &AnalysisTableModel::edited, this, [this] { setModified(true); });
-    connect(m_legend, &LegendPanel::groupsChanged, this, repaintGroups);
+    connect(m_legend, &LegendPanel::groupsChanged, this, [this, repaintGroups] {
+        // The diagrams' style tables take the legend's names and texts.
+        engine::copyLegendToStyles(m_session.document.legend, m_session.document.piper.styles);
+        engine::copyLegendToStyles(m_session.document.legend, m_session.document.xy.styles);
+        repaintGroups();
+    });
     connect(m_groupWindow, &GroupWindow::changed, this, [this, repaintGroups] {
         repaintGroups();
         m_legend->reload();
@@ -353,6 +360,36 @@ void MainWindow::buildMenus()
     m_languageMenu->addAction(QStringLiteral("Editer le fichier texte "), this, [this] {
         openInEditor(m_session.programDirectory / m_texts.file());
     });
+
+    // Affichage: the grid alone or in its place, the window's frame and size, scroll bars.
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&Affichage"));
+    m_bigGrid = view->addAction(QStringLiteral("Grand / petit Tableau"));
+    m_bigGrid->setShortcut(QKeySequence(Qt::Key_F1));
+    m_bigGrid->setCheckable(true);
+    connect(m_bigGrid, &QAction::toggled, this, [this](bool big) {
+        m_panels->setVisible(!big);
+        m_controls->setVisible(!big);
+    });
+    QAction* fullScreen = view->addAction(QStringLiteral("Plein écran"));
+    fullScreen->setCheckable(true);
+    connect(fullScreen, &QAction::toggled, this, [this](bool on) {
+        setWindowFlag(Qt::FramelessWindowHint, on);
+        show();
+    });
+    view->addAction(QStringLiteral("Grand écran"), this, [this] {
+        if (QScreen* screen = this->screen())
+            setGeometry(screen->availableGeometry());
+    });
+    m_scrollBars = view->addAction(QStringLiteral("Barres de défilement"));
+    m_scrollBars->setCheckable(true);
+    m_scrollBars->setChecked(true);
+    connect(m_scrollBars, &QAction::toggled, this, [this](bool on) {
+        const auto policy = on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+        m_grid->setHorizontalScrollBarPolicy(policy);
+        m_grid->setVerticalScrollBarPolicy(policy);
+    });
+    m_wheelZoom = view->addAction(QStringLiteral("Zoom par molette"));
+    m_wheelZoom->setCheckable(true);
 
     menuBar()->addAction(QStringLiteral("A &propos"), this, [this] { showAbout(); });
 }
@@ -743,6 +780,12 @@ void MainWindow::chooseLanguage(const std::string& file)
     applySettingsToControls();
 }
 
+void MainWindow::reloadCurrentFile()
+{
+    if (!m_session.currentFile.empty() && readFile(m_session.currentFile))
+        setModified(false);
+}
+
 void MainWindow::editParameters()
 {
     openInEditor(m_session.parameters.path());
@@ -759,6 +802,11 @@ void MainWindow::showAbout()
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_fileLabel && event->type() == QEvent::MouseButtonRelease &&
+        !m_session.currentFile.empty()) {
+        reloadCurrentFile();
+        return true;
+    }
     // The hints show only with the floating help on.
     if (event->type() == QEvent::ToolTip && !m_session.settings.floatingHelp)
         return true;

@@ -54,6 +54,8 @@ public:
     bool exitProgram();
     // Loads a language file (a name in the program directory) and re-captions every window.
     void chooseLanguage(const std::string& file);
+    // A click on the file label: the current file read again.
+    void reloadCurrentFile();
     // Reopens entry k (1..5) of the recent-files list.
     void reopen(int entry);
     // Backup modes: the restore question at start, the write before a diagram opens, the
@@ -85,6 +87,8 @@ public:
     QMenu* languageMenu() const { return m_languageMenu; }
     QMenu* optionsMenu() const { return m_optionsMenu; }
     bool ended() const { return m_ended; }
+    QAction* bigGridAction() const { return m_bigGrid; }
+    QAction* scrollBarsAction() const { return m_scrollBars; }
     void setModified(bool modified);
 
     // Replaceable for tests: the file chosen in the open and save dialogs ("" for none), and
@@ -173,6 +177,9 @@ private:
     QAction* m_modes[3] = {};   // Excel, OpenOffice/LibreOffice, text files
     QAction* m_languages[5] = {}; // Français, Anglais, Allemand, Espagnol, Autres...
     QAction* m_withNumbers = nullptr;
+    QAction* m_bigGrid = nullptr;    // "Grand / petit Tableau" (F1)
+    QAction* m_scrollBars = nullptr; // "Barres de défilement"
+    QAction* m_wheelZoom = nullptr;  // "Zoom par molette", read by the diagram windows
     bool m_ended = false;
 };
 

@@ -11,6 +11,9 @@
 #include "app/groups/group_window.h"
 #include "app/groups/legend_panel.h"
 #include "app/main_window.h"
+
+#include <QAction>
+#include <QLabel>
 #include "app/start_up.h"
 #include "app/texts/interface_texts.h"
 
@@ -447,6 +450,41 @@ private slots:
         }
         QCOMPARE(legend[1][1], std::string("barrage"));
         QCOMPARE(legend[2][1], std::string());
+    }
+
+    // Affichage: F1 gives the grid the whole window and back; the scroll bars come and go; a
+    // click on the file label reads the file again.
+    void displayOptionsAndReload()
+    {
+        QVERIFY(m_window->controls()->isVisible());
+        m_window->bigGridAction()->trigger();
+        QVERIFY(!m_window->controls()->isVisible());
+        m_window->bigGridAction()->trigger();
+        QVERIFY(m_window->controls()->isVisible());
+        m_window->scrollBarsAction()->trigger();
+        QCOMPARE(m_grid->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        m_window->scrollBarsAction()->trigger();
+        QCOMPARE(m_grid->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+
+        const std::string name = cell(*m_startUp, 1, "Nom");
+        type(1, "Nom", QStringLiteral("autre nom"));
+        QCOMPARE(cell(*m_startUp, 1, "Nom"), std::string("autre nom"));
+        DialogAnswerer replace({'O'});
+        QTest::mouseClick(m_window->fileLabel(), Qt::LeftButton);
+        QCOMPARE(cell(*m_startUp, 1, "Nom"), name);
+        QVERIFY(!m_startUp->session()->document.modified);
+    }
+
+    // The legend's texts reach the diagrams' style tables.
+    void legendReachesTheStyleTables()
+    {
+        auto& document = m_startUp->session()->document;
+        QGuiApplication::clipboard()->setText(QStringLiteral("forages"));
+        m_window->legend()->setCurrentRow(3);
+        DialogAnswerer answers({'O'});
+        m_window->legend()->pasteLegends();
+        QCOMPARE(document.piper.styles[3][2], std::string("forages"));
+        QCOMPARE(document.xy.styles[3][2], std::string("forages"));
     }
 
     // Painting: the current row lime with the current cell yellow; the header families; a
