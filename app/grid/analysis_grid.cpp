@@ -18,7 +18,9 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace vsq::app {
@@ -88,6 +90,87 @@ AnalysisGrid::AnalysisGrid(AppSession& session, InterfaceTexts& texts, AnalysisT
             [this](const QModelIndex& current) {
                 m_model->setCurrent(current.row(), current.column());
             });
+
+    // The fixed columns: a view over the same model and selection, scrolled with the grid.
+    m_fixedView = new QTableView(this);
+    m_fixedView->setModel(model);
+    m_fixedView->setSelectionModel(selectionModel());
+    m_fixedView->setItemDelegate(itemDelegate());
+    m_fixedView->setEditTriggers(editTriggers());
+    m_fixedView->verticalHeader()->hide();
+    m_fixedView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_fixedView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_fixedView->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    m_fixedView->setPalette(palette);
+    m_fixedView->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
+    m_fixedView->viewport()->installEventFilter(this);
+    m_fixedView->hide();
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_fixedView->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(m_fixedView->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeFixedView(); });
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            [this](int column) { headerDoubleClicked(column); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { setFixedColumns(m_fixed); });
+}
+
+void AnalysisGrid::setFixedColumns(int count)
+{
+    m_fixed = std::clamp(count, 0, std::min(5, m_model->columnCount()));
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        m_fixedView->setColumnHidden(c, c >= m_fixed);
+        if (c < m_fixed)
+            m_fixedView->setColumnWidth(c, columnWidth(c));
+    }
+    m_fixedView->setVisible(m_fixed > 0);
+    placeFixedView();
+}
+
+void AnalysisGrid::headerDoubleClicked(int column)
+{
+    const QString name = header(column);
+    const QStringList names = {QStringLiteral("n"), QStringLiteral("Nom"),
+                               QStringLiteral("Libellé"), QStringLiteral("Date"),
+                               QStringLiteral("Groupe")};
+    const int wanted = static_cast<int>(names.indexOf(name)) + 1;
+    if (wanted <= 0)
+        return;
+    const bool already = wanted <= 2 ? m_fixed == wanted : m_fixed >= wanted;
+    setFixedColumns(already ? wanted - 1 : wanted);
+}
+
+void AnalysisGrid::placeFixedView()
+{
+    if (!m_fixedView || m_fixed == 0)
+        return;
+    int width = 0;
+    for (int c = 0; c < m_fixed; ++c)
+        width += columnWidth(c);
+    m_fixedView->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), width,
+                             viewport()->height() + horizontalHeader()->height());
+    m_fixedView->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void AnalysisGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    placeFixedView();
+}
+
+bool AnalysisGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    // The fixed columns' double-clicks go through the grid's own rules.
+    if (m_fixedView && watched == m_fixedView->viewport() &&
+        event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QModelIndex index = m_fixedView->indexAt(mouse->position().toPoint());
+        if (index.isValid() && index.column() == m_session.document.table.groupColumn()) {
+            doubleClickCell(index.row() + 1, index.column());
+            return true;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 int AnalysisGrid::currentAnalysis() const

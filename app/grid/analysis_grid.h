@@ -44,6 +44,14 @@ public:
     // Suppr and F9.
     void clearSelection();
     void copyDown();
+    // Fixed (non-scrolling) columns, 0 to 5 ("n" to "Groupe"), drawn by a second view laid
+    // over the left of the grid that shares its model and selection.
+    void setFixedColumns(int count);
+    int fixedColumns() const { return m_fixed; }
+    // A double-click on a header: "n", "Nom", "Libellé", "Date" or "Groupe" fix 1 to 5 columns,
+    // one fewer when that many (or more, from "Libellé" on) are already fixed.
+    void headerDoubleClicked(int column);
+
     // The three help lines for a column.
     QStringList helpLines(int column) const;
 
@@ -60,6 +68,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     char ask(const QString& title, const QString& message, const QString& letters,
@@ -68,7 +78,11 @@ private:
 
     AppSession& m_session;
     InterfaceTexts& m_texts;
+    void placeFixedView();
+
     AnalysisTableModel* m_model;
+    QTableView* m_fixedView = nullptr;
+    int m_fixed = 0;
 };
 
 } // namespace vsq::app

@@ -178,6 +178,8 @@ void GridControls::setGlobalEntry(bool global)
     m_globalMode->setChecked(global);
     m_cellMode->setChecked(!global);
     m_model->setEditable(global);
+    // No fixed column while typing in the grid; "n" stays in view in cell modification.
+    m_grid->setFixedColumns(global ? 0 : 1);
 }
 
 bool GridControls::globalEntry() const { return m_globalMode->isChecked(); }

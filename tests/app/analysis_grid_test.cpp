@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QtTest>
 
@@ -473,6 +474,28 @@ private slots:
         QTest::mouseClick(m_window->fileLabel(), Qt::LeftButton);
         QCOMPARE(cell(*m_startUp, 1, "Nom"), name);
         QVERIFY(!m_startUp->session()->document.modified);
+    }
+
+    // Fixed columns: a double-click on the "Groupe" header fixes five, again four; "n" one,
+    // again none; cell modification fixes "n".
+    void fixedColumns()
+    {
+        m_grid->headerDoubleClicked(columnOf(*m_startUp, "Groupe"));
+        QCOMPARE(m_grid->fixedColumns(), 5);
+        m_grid->horizontalScrollBar()->setValue(40);
+        QVERIFY(vsq::test::saveScreenshot(m_window, QStringLiteral("grid_fixed_columns")));
+        m_grid->headerDoubleClicked(columnOf(*m_startUp, "Groupe"));
+        QCOMPARE(m_grid->fixedColumns(), 4);
+        m_grid->headerDoubleClicked(columnOf(*m_startUp, "n"));
+        QCOMPARE(m_grid->fixedColumns(), 1);
+        m_grid->headerDoubleClicked(columnOf(*m_startUp, "n"));
+        QCOMPARE(m_grid->fixedColumns(), 0);
+        m_grid->headerDoubleClicked(columnOf(*m_startUp, "pH")); // not a fixing header
+        QCOMPARE(m_grid->fixedColumns(), 0);
+        m_window->controls()->cellModeButton()->click();
+        QCOMPARE(m_grid->fixedColumns(), 1);
+        m_window->controls()->globalModeButton()->click();
+        QCOMPARE(m_grid->fixedColumns(), 0);
     }
 
     // The legend's texts reach the diagrams' style tables.
