@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -247,6 +248,31 @@ void MainWindow::buildPanels()
     connect(m_groupWindow, &GroupWindow::changed, this, [this, repaintGroups] {
         repaintGroups();
         m_legend->reload();
+    });
+    // The floating help: the non-empty help lines in a panel 20 pixels above the pointer.
+    m_floatingHelpPanel = new QLabel(this, Qt::ToolTip);
+    m_floatingHelpPanel->setStyleSheet(
+        QStringLiteral("background: rgb(255,255,225); border: 1px solid gray; padding: 4px;"));
+    m_floatingHelpPanel->hide();
+    connect(m_grid, &AnalysisGrid::helpLinesChanged, this, [this](const QStringList& lines) {
+        QStringList shown;
+        for (const QString& line : lines)
+            if (!line.isEmpty())
+                shown << line;
+        if (!m_session.settings.floatingHelp || shown.isEmpty()) {
+            m_floatingHelpPanel->hide();
+            return;
+        }
+        m_floatingHelpPanel->setText(shown.join('\n'));
+        m_floatingHelpPanel->adjustSize();
+        QPoint at = QCursor::pos() - QPoint(0, 20 + m_floatingHelpPanel->height());
+        if (QScreen* screen = this->screen()) { // kept inside the screen
+            const QRect area = screen->geometry();
+            at.setX(std::clamp(at.x(), area.left(), area.right() - m_floatingHelpPanel->width()));
+            at.setY(std::clamp(at.y(), area.top(), area.bottom() - m_floatingHelpPanel->height()));
+        }
+        m_floatingHelpPanel->move(at);
+        m_floatingHelpPanel->show();
     });
     connect(m_controls, &GridControls::tableChanged, this, [this](bool again) {
         setModified(true);

@@ -89,6 +89,7 @@ public:
     bool ended() const { return m_ended; }
     QAction* bigGridAction() const { return m_bigGrid; }
     QAction* scrollBarsAction() const { return m_scrollBars; }
+    QLabel* floatingHelpPanel() const { return m_floatingHelpPanel; }
     void setModified(bool modified);
 
     // Replaceable for tests: the file chosen in the open and save dialogs ("" for none), and
@@ -177,6 +178,7 @@ private:
     QAction* m_modes[3] = {};   // Excel, OpenOffice/LibreOffice, text files
     QAction* m_languages[5] = {}; // Français, Anglais, Allemand, Espagnol, Autres...
     QAction* m_withNumbers = nullptr;
+    QLabel* m_floatingHelpPanel = nullptr;
     QAction* m_bigGrid = nullptr;    // "Grand / petit Tableau" (F1)
     QAction* m_scrollBars = nullptr; // "Barres de défilement"
     QAction* m_wheelZoom = nullptr;  // "Zoom par molette", read by the diagram windows

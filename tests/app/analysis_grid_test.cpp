@@ -537,6 +537,16 @@ private slots:
         QCOMPARE(m_grid->helpLines(columnOf(*m_startUp, "pH"))[0], m_startUp->texts()->text(200));
         QVERIFY(m_grid->helpLines(table.groupColumn())[0].startsWith(m_startUp->texts()->text(189)));
         QVERIFY(vsq::test::saveScreenshot(m_window, QStringLiteral("grid_example")));
+
+        // The floating help follows the option: the lines next to the pointer, or nothing.
+        emit m_grid->helpLinesChanged(m_grid->helpLines(columnOf(*m_startUp, "pH")));
+        QVERIFY(!m_window->floatingHelpPanel()->isVisible());
+        m_startUp->session()->settings.floatingHelp = true;
+        emit m_grid->helpLinesChanged(m_grid->helpLines(columnOf(*m_startUp, "pH")));
+        QVERIFY(m_window->floatingHelpPanel()->isVisible());
+        QCOMPARE(m_window->floatingHelpPanel()->text(), m_startUp->texts()->text(200));
+        emit m_grid->helpLinesChanged({QString(), QString(), QString()});
+        QVERIFY(!m_window->floatingHelpPanel()->isVisible());
     }
 };
 
