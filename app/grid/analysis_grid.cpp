@@ -39,6 +39,7 @@ public:
     {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            line->installEventFilter(const_cast<CellDelegate*>(this));
             const QChar separator = QChar::fromLatin1(m_separator);
             QObject::connect(line, &QLineEdit::textEdited, line, [line, separator](QString text) {
                 const int cursor = line->cursorPosition();
@@ -50,6 +51,18 @@ public:
             });
         }
         return editor;
+    }
+    // Releasing M (the mmol/L mark) confirms the value as Enter does.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_M) {
+            if (auto* line = qobject_cast<QLineEdit*>(watched)) {
+                emit commitData(line);
+                emit closeEditor(line, QAbstractItemDelegate::NoHint);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(watched, event);
     }
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {

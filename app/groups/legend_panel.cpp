@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -120,6 +121,7 @@ LegendPanel::LegendPanel(engine::Document& document, InterfaceTexts& texts, QWid
                     tell(m_texts.text(935));
             });
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { emit groupsChanged(); });
+    m_table->installEventFilter(this); // F9
 
     auto* buttons = new QGridLayout;
     auto button = [this, buttons](const QString& caption, int r, int c, auto slot) {
@@ -222,6 +224,28 @@ char LegendPanel::ask(const QString& title, const QString& message, const QStrin
 void LegendPanel::tell(const QString& message)
 {
     m_message->setText(message);
+}
+
+bool LegendPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_table && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F9) {
+        copyLegendDown();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LegendPanel::copyLegendDown()
+{
+    // F9: the current row's legend into every following row, after a confirmation.
+    const std::string& legend = m_document.legend[static_cast<size_t>(currentRow())][1];
+    const QString shown = legend.empty() ? QStringLiteral("< > ") : QString::fromStdString(legend);
+    if (ask(QStringLiteral("Vasquels"), shown + m_texts.text(303), QStringLiteral("ON")) != 'O')
+        return;
+    engine::copyLegendDown(m_document.legend, currentRow());
+    reload();
+    emit groupsChanged();
 }
 
 void LegendPanel::clearLegends()

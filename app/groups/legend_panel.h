@@ -48,7 +48,13 @@ public:
     void oneGroupPerSample();
     void undo();
     void clearGroups();
+    // F9 in the table: the current legend into every following row.
+    void copyLegendDown();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
     QTableView* table() const { return m_table; }
     QWidget* groupingPanel() const { return m_grouping; }
     QPushButton* groupButton() const { return m_groupButton; }

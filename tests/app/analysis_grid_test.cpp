@@ -127,6 +127,10 @@ private:
         QVERIFY(editor);
         editor->clear();
         QTest::keyClicks(editor, text);
+        if (text.endsWith('m')) { // releasing M has confirmed it already
+            QCoreApplication::processEvents();
+            return;
+        }
         QCOMPARE(editor->text(), QString(text).replace(',', '.')); // the decimal mark as typed
         QTest::keyClick(editor, confirm ? Qt::Key_Return : Qt::Key_Escape);
         QCoreApplication::processEvents(); // the editor commits through a queued call
@@ -180,6 +184,18 @@ private slots:
         QCOMPARE(cell(*m_startUp, 2, "Ca"), std::string("14"));
         type(3, "Ca", QStringLiteral("0.5m"));
         QCOMPARE(cell(*m_startUp, 3, "Ca"), std::string("20.04"));
+        // Releasing M confirms at once, as Enter does.
+        m_grid->setCurrentCell(4, columnOf(*m_startUp, "Mg"));
+        m_grid->edit(m_grid->currentIndex());
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* line : m_grid->viewport()->findChildren<QLineEdit*>())
+            if (line->isVisible())
+                editor = line;
+        QVERIFY(editor);
+        editor->clear();
+        QTest::keyClicks(editor, QStringLiteral("1m"));
+        QCoreApplication::processEvents();
+        QCOMPARE(cell(*m_startUp, 4, "Mg"), std::string("24.305"));
         const std::string before = cell(*m_startUp, 4, "Ca");
         type(4, "Ca", QStringLiteral("999"), false);
         QCOMPARE(cell(*m_startUp, 4, "Ca"), before);
@@ -451,6 +467,12 @@ private slots:
         }
         QCOMPARE(legend[1][1], std::string("barrage"));
         QCOMPARE(legend[2][1], std::string());
+        // F9 copies the current legend into the rows below.
+        panel->setCurrentRow(1);
+        DialogAnswerer yes({'O'});
+        QTest::keyClick(panel->table(), Qt::Key_F9);
+        QCOMPARE(yes.answered(), 1);
+        QCOMPARE(legend[30][1], std::string("barrage"));
     }
 
     // Affichage: F1 gives the grid the whole window and back; the scroll bars come and go; a
