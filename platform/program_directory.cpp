@@ -14,6 +14,17 @@ bool isDirectory(const std::filesystem::path& path)
     return !path.empty() && std::filesystem::is_directory(path, ec);
 }
 
+// The user's data directory: $XDG_DATA_HOME/vasquels or ~/.local/share/vasquels; empty
+// without either variable.
+std::filesystem::path userDataDirectory()
+{
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "vasquels";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return std::filesystem::path(h) / ".local" / "share" / "vasquels";
+    return {};
+}
+
 } // namespace
 
 std::filesystem::path shippedDataDirectory() { return VSQ_DATA_DIR; }
@@ -27,11 +38,7 @@ std::filesystem::path findProgramDirectory(const std::filesystem::path& executab
         return beside;
     if (const char* home = std::getenv("VASQUELS_HOME"); home && *home)
         return home;
-    std::filesystem::path user;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        user = std::filesystem::path(xdg) / "vasquels";
-    else if (const char* h = std::getenv("HOME"); h && *h)
-        user = std::filesystem::path(h) / ".local" / "share" / "vasquels";
+    const std::filesystem::path user = userDataDirectory();
     if (isDirectory(user))
         return user;
     if (isDirectory(shippedDataDirectory()))
@@ -44,11 +51,7 @@ std::filesystem::path prepareProgramDirectory(const std::filesystem::path& execu
     const std::filesystem::path found = findProgramDirectory(executable);
     if (found != shippedDataDirectory() || ::getenv("VASQUELS_HOME"))
         return found;
-    std::filesystem::path user;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        user = std::filesystem::path(xdg) / "vasquels";
-    else if (const char* h = std::getenv("HOME"); h && *h)
-        user = std::filesystem::path(h) / ".local" / "share" / "vasquels";
+    const std::filesystem::path user = userDataDirectory();
     if (user.empty())
         return {};
     std::error_code ec;

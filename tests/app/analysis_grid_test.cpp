@@ -41,11 +41,10 @@ using vsq::app::AnalysisGrid;
 using vsq::app::MainWindow;
 using vsq::app::StartUp;
 using vsq::test::DialogAnswerer;
+using vsq::test::kExample;
 using vsq::test::ProgramDirectory;
 
 namespace {
-
-const std::filesystem::path kExample = VSQ_DATA_DIR "/examples/exemple.vsq";
 
 std::vector<std::string_view> splitTabs(std::string_view line)
 {
@@ -114,8 +113,8 @@ private:
     MainWindow* m_window = nullptr;
     AnalysisGrid* m_grid = nullptr;
 
-    // Types `text` into the cell as a person does and confirms it with Enter (or Esc).
-    void type(int row, std::string_view column, const QString& text, bool confirm = true)
+    // Opens the cell's editor as a double-click or a key does; null when none opened.
+    QLineEdit* openEditor(int row, std::string_view column)
     {
         m_grid->setCurrentCell(row, columnOf(*m_startUp, column));
         m_grid->setFocus();
@@ -124,8 +123,16 @@ private:
         for (QLineEdit* line : m_grid->viewport()->findChildren<QLineEdit*>())
             if (line->isVisible())
                 editor = line;
+        if (editor)
+            editor->clear();
+        return editor;
+    }
+
+    // Types `text` into the cell as a person does and confirms it with Enter (or Esc).
+    void type(int row, std::string_view column, const QString& text, bool confirm = true)
+    {
+        QLineEdit* editor = openEditor(row, column);
         QVERIFY(editor);
-        editor->clear();
         QTest::keyClicks(editor, text);
         if (text.endsWith('m')) { // releasing M has confirmed it already
             QCoreApplication::processEvents();
@@ -185,14 +192,8 @@ private slots:
         type(3, "Ca", QStringLiteral("0.5m"));
         QCOMPARE(cell(*m_startUp, 3, "Ca"), std::string("20.04"));
         // Releasing M confirms at once, as Enter does.
-        m_grid->setCurrentCell(4, columnOf(*m_startUp, "Mg"));
-        m_grid->edit(m_grid->currentIndex());
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* line : m_grid->viewport()->findChildren<QLineEdit*>())
-            if (line->isVisible())
-                editor = line;
+        QLineEdit* editor = openEditor(4, "Mg");
         QVERIFY(editor);
-        editor->clear();
         QTest::keyClicks(editor, QStringLiteral("1m"));
         QCoreApplication::processEvents();
         QCOMPARE(cell(*m_startUp, 4, "Mg"), std::string("24.305"));

@@ -31,11 +31,10 @@
 using vsq::app::MainWindow;
 using vsq::app::StartUp;
 using vsq::test::DialogAnswerer;
+using vsq::test::kExample;
 using vsq::test::ProgramDirectory;
 
 namespace {
-
-const std::filesystem::path kExample = VSQ_DATA_DIR "/examples/exemple.vsq";
 
 std::string fileText(const std::filesystem::path& path)
 {

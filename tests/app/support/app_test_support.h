@@ -20,6 +20,9 @@
 
 namespace vsq::test {
 
+// The bundled example: 30 Kwale analyses with their groups.
+inline const std::filesystem::path kExample = VSQ_DATA_DIR "/examples/exemple.vsq";
+
 // A temporary program directory holding the shipped language files and constants database.
 class ProgramDirectory {
 public:
