@@ -18,10 +18,40 @@ AnalysisTable::AnalysisTable(std::vector<std::string> extraColumns)
     initialise();
 }
 
+AnalysisTable::AnalysisTable(const AnalysisTable& other)
+    : m_rows(other.m_rows.size()), m_spans(other.m_spans), m_extraColumns(other.m_extraColumns),
+      m_columnCount(other.m_columnCount), m_analysisCount(other.m_analysisCount),
+      m_groupColumn(other.m_groupColumn), m_balanceColumn(other.m_balanceColumn),
+      m_deviationColumn(other.m_deviationColumn), m_autoCreate(other.m_autoCreate),
+      m_separator(other.m_separator)
+{
+    // The copy's texts go to its own arena, each row in one piece of its size.
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        const Row& from = other.m_rows[r];
+        if (from.size == 0)
+            continue;
+        Row& to = m_rows[r];
+        to.data = m_arena.allocate(from.size);
+        std::copy_n(from.data, from.size, to.data);
+        to.size = to.capacity = from.size;
+        to.unused = from.unused;
+    }
+}
+
+AnalysisTable& AnalysisTable::operator=(const AnalysisTable& other)
+{
+    if (this != &other) {
+        AnalysisTable copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
 void AnalysisTable::initialise()
 {
     const auto canonical = canonicalColumns();
     m_columnCount = static_cast<int>(canonical.size() + m_extraColumns.size());
+    m_arena = TextArena();
     m_rows.assign(2, Row{});
     m_spans.assign(2 * static_cast<size_t>(m_columnCount), Span{});
     int c = 0;
@@ -33,54 +63,102 @@ void AnalysisTable::initialise()
     refreshCachedColumns();
 }
 
+void AnalysisTable::ensureCapacity(Row& row, size_t bytes)
+{
+    if (bytes <= row.capacity)
+        return;
+    // Growing rows double, so that a row written cell by cell moves a few times only.
+    const size_t capacity = std::max({bytes, size_t{2} * row.capacity, size_t{64}});
+    char* data = m_arena.allocate(capacity);
+    if (row.size > 0)
+        std::copy_n(row.data, row.size, data);
+    m_arena.release(row.capacity);
+    row.data = data;
+    row.capacity = static_cast<std::uint32_t>(capacity);
+}
+
 void AnalysisTable::setCell(int row, int column, std::string_view text)
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= m_columnCount)
         return;
     Row& r = m_rows[static_cast<size_t>(row)];
     Span& span = spanOf(row, column);
-    const char* base = r.text.data();
-    if (text.data() >= base && text.data() < base + r.text.size()) {
-        // A text taken from this very row: copied first, the buffer may move.
+    if (r.data && text.data() >= r.data && text.data() < r.data + r.capacity) {
+        // A text taken from this very row: copied first, the row may move.
         const std::string copy(text);
         setCell(row, column, copy);
         return;
     }
     if (text.size() <= span.length) {
         // Fits where the old text was.
-        std::copy(text.begin(), text.end(), r.text.begin() + span.start);
+        std::copy(text.begin(), text.end(), r.data + span.start);
         r.unused += static_cast<std::uint32_t>(span.length - text.size());
         span.length = static_cast<std::uint32_t>(text.size());
         return;
     }
+    ensureCapacity(r, r.size + text.size());
     r.unused += span.length;
-    span.start = static_cast<std::uint32_t>(r.text.size());
+    span.start = r.size;
     span.length = static_cast<std::uint32_t>(text.size());
-    r.text.append(text);
+    std::copy(text.begin(), text.end(), r.data + r.size);
+    r.size += static_cast<std::uint32_t>(text.size());
     // Reclaimed once the dead bytes pass half the live ones: a cell that a run writes short then
     // long again (H3O+ over its three passes) would otherwise leave a few kB in every row.
-    if (r.unused > 512 && r.unused > (r.text.size() - r.unused) / 2)
+    if (r.unused > 512 && r.unused > (r.size - r.unused) / 2)
         compact(row);
+    if (m_arena.garbage() > (size_t{64} << 20) &&
+        m_arena.garbage() > m_arena.allocated() - m_arena.garbage())
+        compactArena();
 }
 
 void AnalysisTable::compact(int row)
 {
     Row& r = m_rows[static_cast<size_t>(row)];
-    std::string text;
-    text.reserve(r.text.size() - r.unused);
+    const size_t live = r.size - r.unused;
+    char* data = m_arena.allocate(std::max<size_t>(live, 1));
+    std::uint32_t at = 0;
     for (int c = 0; c < m_columnCount; ++c) {
         Span& span = spanOf(row, c);
-        const auto start = static_cast<std::uint32_t>(text.size());
-        text.append(r.text, span.start, span.length);
-        span.start = start;
+        std::copy_n(r.data + span.start, span.length, data + at);
+        span.start = at;
+        at += span.length;
     }
-    r.text = std::move(text);
+    m_arena.release(r.capacity);
+    r.data = data;
+    r.size = at;
+    r.capacity = static_cast<std::uint32_t>(std::max<size_t>(live, 1));
     r.unused = 0;
+}
+
+void AnalysisTable::compactArena()
+{
+    TextArena fresh;
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        Row& row = m_rows[r];
+        if (row.size == 0) {
+            row = Row{};
+            continue;
+        }
+        const size_t live = row.size - row.unused;
+        char* data = fresh.allocate(std::max<size_t>(live, 1));
+        std::uint32_t at = 0;
+        for (int c = 0; c < m_columnCount; ++c) {
+            Span& span = spanOf(static_cast<int>(r), c);
+            std::copy_n(row.data + span.start, span.length, data + at);
+            span.start = at;
+            at += span.length;
+        }
+        row.data = data;
+        row.size = at;
+        row.capacity = static_cast<std::uint32_t>(std::max<size_t>(live, 1));
+        row.unused = 0;
+    }
+    m_arena = std::move(fresh);
 }
 
 void AnalysisTable::emptyRow(int row)
 {
-    m_rows[static_cast<size_t>(row)] = Row{};
+    releaseRow(m_rows[static_cast<size_t>(row)]);
     std::fill_n(m_spans.begin() + static_cast<long>(row) * m_columnCount, m_columnCount, Span{});
 }
 
@@ -94,7 +172,7 @@ void AnalysisTable::reserveRows(int rows)
 void AnalysisTable::reserveRowText(int row, size_t bytes)
 {
     if (row >= 0 && row < rowCount())
-        m_rows[static_cast<size_t>(row)].text.reserve(bytes);
+        ensureCapacity(m_rows[static_cast<size_t>(row)], bytes);
 }
 
 std::vector<std::string> AnalysisTable::rowTexts(int row) const
@@ -122,6 +200,8 @@ void AnalysisTable::setRowCount(int rows)
 {
     if (rows < 1)
         rows = 1;
+    for (size_t r = static_cast<size_t>(rows); r < m_rows.size(); ++r)
+        releaseRow(m_rows[r]);
     m_rows.resize(static_cast<size_t>(rows));
     m_spans.resize(static_cast<size_t>(rows) * static_cast<size_t>(m_columnCount));
 }
@@ -131,7 +211,7 @@ void AnalysisTable::setColumnCount(int columns)
     if (columns < 0)
         columns = 0;
     if (columns != m_columnCount) {
-        std::vector<Span> spans(m_rows.size() * static_cast<size_t>(columns));
+        std::vector<Span, LargeAllocator<Span>> spans(m_rows.size() * static_cast<size_t>(columns));
         const int kept = std::min(columns, m_columnCount);
         for (size_t r = 0; r < m_rows.size(); ++r) {
             const Span* from = m_spans.data() + r * static_cast<size_t>(m_columnCount);
@@ -178,6 +258,8 @@ void AnalysisTable::removeRows(int first, int count)
         return;
     if (first + count > rowCount())
         count = rowCount() - first;
+    for (int r = first; r < first + count; ++r)
+        releaseRow(m_rows[static_cast<size_t>(r)]);
     m_rows.erase(m_rows.begin() + first, m_rows.begin() + first + count);
     m_spans.erase(m_spans.begin() + static_cast<long>(first) * m_columnCount,
                   m_spans.begin() + static_cast<long>(first + count) * m_columnCount);

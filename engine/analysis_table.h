@@ -1,6 +1,9 @@
 // The analysis table: text cells, row 0 the headers, one row per water analysis.
 #pragma once
 
+#include "large_memory.h"
+#include "text_arena.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +19,11 @@ class AnalysisTable {
 public:
     // An empty table with the canonical columns followed by `extraColumns`.
     explicit AnalysisTable(std::vector<std::string> extraColumns = {});
+    // A copy holds its own texts; a moved table keeps them where they are.
+    AnalysisTable(const AnalysisTable& other);
+    AnalysisTable& operator=(const AnalysisTable& other);
+    AnalysisTable(AnalysisTable&&) noexcept = default;
+    AnalysisTable& operator=(AnalysisTable&&) noexcept = default;
 
     // Empties the table: canonical headers, then the extra columns; one empty data row; N = 0.
     void initialise();
@@ -35,8 +43,8 @@ public:
         if (row < 0 || row >= rowCount() || column < 0 || column >= m_columnCount)
             return {};
         const Span& span = spanOf(row, column);
-        return std::string_view(m_rows[static_cast<size_t>(row)].text)
-            .substr(span.start, span.length);
+        const char* data = m_rows[static_cast<size_t>(row)].data;
+        return data ? std::string_view(data + span.start, span.length) : std::string_view();
     }
     // Writes a cell; a position outside the table is ignored.
     void setCell(int row, int column, std::string_view text);
@@ -59,7 +67,7 @@ public:
     // The bytes a row's cell texts take now, those of replaced texts included.
     size_t rowTextSize(int row) const
     {
-        return row >= 0 && row < rowCount() ? m_rows[static_cast<size_t>(row)].text.size() : 0;
+        return row >= 0 && row < rowCount() ? m_rows[static_cast<size_t>(row)].size : 0;
     }
     void removeRows(int first, int count);
     // Reorders rows 1 to order.size(): row r receives the row that stood at order[r - 1]. The
@@ -110,18 +118,21 @@ public:
     const Species* columnSpecies(int column, const SpeciesTable& species) const;
 
 private:
-    // A row keeps its cell texts back to back in one buffer, each cell a span of it: one heap
-    // block per row instead of one per long cell, and a row's cells lie together in memory.
-    // A text that grows moves to the end of the buffer; the bytes it leaves are reclaimed
-    // when they outweigh the live ones. The spans of all rows lie in one array, row after
-    // row, so that a row costs one allocation, not two.
+    // A row keeps its cell texts back to back in one piece of the table's text arena, each cell
+    // a span of it: the rows of a table lie in a few large blocks instead of one heap block
+    // each. A text that grows moves to the end of its row (the row moving to a larger piece
+    // when it must); the bytes it leaves are reclaimed when they outweigh the live ones, and the
+    // arena is rewritten when its garbage outweighs the live text. The spans of all rows lie in
+    // one array, row after row.
     struct Span {
         std::uint32_t start = 0;
         std::uint32_t length = 0;
     };
     struct Row {
-        std::string text;
-        std::uint32_t unused = 0; // bytes of `text` that no span covers
+        char* data = nullptr;      // in m_arena; null for a row that never held text
+        std::uint32_t size = 0;     // bytes in use, replaced texts included
+        std::uint32_t capacity = 0; // bytes of the piece
+        std::uint32_t unused = 0;   // bytes of `size` that no span covers
     };
     Span& spanOf(int row, int column)
     {
@@ -135,9 +146,15 @@ private:
     }
     void compact(int row);
     void emptyRow(int row);
+    void releaseRow(Row& row) { m_arena.release(row.capacity); row = Row{}; }
+    // Room for `bytes` in a row, moving it to a larger piece when needed.
+    void ensureCapacity(Row& row, size_t bytes);
+    // The rows' texts into a fresh arena, once the garbage outweighs the live text.
+    void compactArena();
 
+    TextArena m_arena;
     std::vector<Row> m_rows;
-    std::vector<Span> m_spans; // rowCount() x m_columnCount
+    std::vector<Span, LargeAllocator<Span>> m_spans; // rowCount() x m_columnCount
     std::vector<std::string> m_extraColumns;
     int m_columnCount = 0;
     int m_analysisCount = 0;

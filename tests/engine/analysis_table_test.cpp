@@ -240,6 +240,37 @@ TEST(AnalysisTable, RowBuffersKeepEveryCellAndReclaimReplacedTexts)
     EXPECT_EQ(table.cell(2, 5), "");
 }
 
+// A copy holds its own texts; heavy rewriting (enough to make the table rewrite its whole text
+// store) keeps every cell of every row.
+TEST(AnalysisTable, CopiesAndHeavyRewritesKeepEveryCell)
+{
+    AnalysisTable table;
+    table.setRowCount(4);
+    auto text = [](int row, int column, int version) {
+        return std::to_string(row) + ":" + std::to_string(column) + ":" + std::to_string(version) +
+               std::string(static_cast<size_t>(900 + version % 3 * 50), 'x');
+    };
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 100; ++c)
+            table.setCell(r, c, text(r, c, 0));
+
+    AnalysisTable copy = table;
+    copy.setCell(2, 5, "changed in the copy");
+    EXPECT_EQ(table.cell(2, 5), text(2, 5, 0));
+
+    // About 100 MB of rewritten text in row 1; rows 2 and 3 untouched.
+    for (int i = 1; i <= 100000; ++i)
+        table.setCell(1, i % 100 + 1, text(1, i % 100 + 1, i));
+    for (int c = 1; c <= 100; ++c) {
+        const int last = 100000 - ((100000 - (c - 1)) % 100 + 100) % 100; // last i with i%100+1 == c
+        EXPECT_EQ(table.cell(1, c), text(1, c, last)) << "column " << c;
+        EXPECT_EQ(table.cell(2, c), text(2, c, 0));
+        EXPECT_EQ(table.cell(3, c), text(3, c, 0));
+    }
+    EXPECT_EQ(copy.cell(2, 5), "changed in the copy");
+    EXPECT_EQ(copy.cell(3, 7), text(3, 7, 0));
+}
+
 TEST(AnalysisTable, CellsOutsideTheTableReadEmptyAndIgnoreWrites)
 {
     AnalysisTable table;
