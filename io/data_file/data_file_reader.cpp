@@ -217,6 +217,8 @@ Result<int> readTable(Cursor& cursor, engine::AnalysisTable& table, const std::s
     int rows = 0;
     int droppedLines = 0;
     int firstDropped = 0;
+    // Room for every line left, and for each row its line's length: rows are made once.
+    table.reserveRows(table.rowCount() + static_cast<int>(cursor.size() - cursor.lineNumber()));
     while (!cursor.atEnd() && !cursor.atSectionEnd()) {
         std::string_view line = cursor.take();
         if (line.empty())
@@ -226,6 +228,7 @@ Result<int> readTable(Cursor& cursor, engine::AnalysisTable& table, const std::s
             firstDropped = cursor.lineNumber();
         table.insertRows(table.rowCount(), 1);
         const int row = table.rowCount() - 1;
+        table.reserveRowText(row, line.size() + static_cast<size_t>(width));
         const int n = std::min(static_cast<int>(items.size()), width);
         for (int c = 0; c < n; ++c)
             table.setCell(row, c, storedText(items[static_cast<size_t>(c)]));
