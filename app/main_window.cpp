@@ -70,6 +70,35 @@ const QColor kGridColour{184, 252, 240};
 
 } // namespace
 
+// While a file is read or the table computed, the window takes no command (the events are
+// processed between rows, and a click must not change the table under the work); Esc asks the
+// work to stop.
+class MainWindow::Busy {
+public:
+    explicit Busy(MainWindow& window) : m_window(window)
+    {
+        ++m_window.m_busy;
+        m_window.centralWidget()->setEnabled(false);
+        m_window.menuBar()->setEnabled(false);
+        m_window.m_stop->setEnabled(true);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~Busy()
+    {
+        QApplication::restoreOverrideCursor();
+        if (--m_window.m_busy == 0) {
+            m_window.m_stop->setEnabled(false);
+            m_window.menuBar()->setEnabled(true);
+            m_window.centralWidget()->setEnabled(true);
+        }
+    }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+private:
+    MainWindow& m_window;
+};
+
 QString MainWindow::baseTitle()
 {
     return QStringLiteral("   V  a  s  q  u  e  l  s     ( v 8.44 )    ");
@@ -105,6 +134,9 @@ MainWindow::MainWindow(AppSession& session, InterfaceTexts& texts, QWidget* pare
     registerCaptions();
     refreshCount();
     qApp->installEventFilter(this);
+    m_stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_stop->setEnabled(false); // only while busy: Esc belongs to the grid and dialogs otherwise
+    connect(m_stop, &QShortcut::activated, this, [this] { m_feedback->requestStop(); });
     auto* f12 = new QShortcut(QKeySequence(Qt::Key_F12), this);
     connect(f12, &QShortcut::activated, this, [this] { exitProgram(); });
 }
@@ -544,6 +576,10 @@ char MainWindow::ask(const QString& title, const QString& message, const QString
 
 bool MainWindow::readFile(const std::filesystem::path& path, bool append)
 {
+    if (m_busy > 0)
+        return false;
+    const Busy busy(*this);
+    m_feedback->reset();
     io::ImportOptions options;
     options.feedback = m_feedback.get();
     options.species = &m_session.species;
@@ -566,7 +602,7 @@ bool MainWindow::readFile(const std::filesystem::path& path, bool append)
         return false;
     }
     afterLoad(path);
-    recompute();
+    computeTable(true);
     return true;
 }
 
@@ -582,6 +618,15 @@ void MainWindow::afterLoad(const std::filesystem::path& path)
 
 void MainWindow::recompute(bool withHydrogen)
 {
+    if (m_busy > 0)
+        return;
+    const Busy busy(*this);
+    m_feedback->reset();
+    computeTable(withHydrogen);
+}
+
+void MainWindow::computeTable(bool withHydrogen)
+{
     m_options->readFields();
     const long double tc =
         engine::parseNumber(m_temperature->text().toStdString(), m_session.separator);
@@ -589,12 +634,9 @@ void MainWindow::recompute(bool withHydrogen)
     engine::ComputationOptions options = m_options->options();
     options.referenceTemperature = tc;
     options.withHydrogen = withHydrogen;
-    m_feedback->reset();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     engine::Computation computation(m_session.document.table, m_session.species,
                                     m_session.constants, options, m_feedback.get());
     auto run = computation.run();
-    QApplication::restoreOverrideCursor();
     m_model->reset();
     refreshCount();
     if (!run) {
@@ -608,6 +650,7 @@ void MainWindow::recompute(bool withHydrogen)
                            QString::fromStdString(run->balanceRangeText),
                            QString::fromStdString(run->deviationRangeText));
     m_progress->setText(QString::number(run->analyses) + m_texts.text(97));
+    m_lastRunStopped = run->stopped;
 }
 
 void MainWindow::openCommand()
@@ -725,11 +768,15 @@ void MainWindow::backupOnEntry()
     if (answer == 'O') {
         io::ImportOptions options;
         options.feedback = m_feedback.get();
-        auto read = io::DataFileReader().read(backup, m_session.document, options);
-        m_model->reset();
-        refreshCount();
-        if (read)
-            recompute();
+        {
+            const Busy busy(*this);
+            m_feedback->reset();
+            auto read = io::DataFileReader().read(backup, m_session.document, options);
+            m_model->reset();
+            refreshCount();
+            if (read)
+                computeTable(true);
+        }
         setModified(true);
     } else {
         std::filesystem::remove(backup, ec);
@@ -756,6 +803,8 @@ void MainWindow::backupOnExit()
 
 bool MainWindow::exitProgram()
 {
+    if (m_busy > 0)
+        return false; // F12 or the close box while a file is read or the table computed
     io::AppSettings& settings = m_session.settings;
     if (m_session.document.modified && m_session.document.table.analysisCount() >= 1 &&
         !settings.quitWithoutConfirmation) {

@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QShortcut;
 class QTableView;
 
 namespace vsq::app {
@@ -46,8 +47,11 @@ public:
     // Reads a data file or a text table, replacing the table (or appending to it), then runs
     // the computation. False (with the message shown) when the file could not be read.
     bool readFile(const std::filesystem::path& path, bool append = false);
-    // The computation over the whole table ("Recalculer").
+    // The computation over the whole table ("Recalculer"); nothing while other work runs.
     void recompute(bool withHydrogen = true);
+    // True when Esc stopped the last computation before its end.
+    bool lastRunStopped() const { return m_lastRunStopped; }
+    bool busy() const { return m_busy > 0; }
     // The save command: the save dialog, then the data file.
     bool saveAs();
     // The exit procedure behind "Quitter", F12 and the close box. True when the program ends.
@@ -127,6 +131,8 @@ private:
     char ask(const QString& title, const QString& message, const QString& letters,
              const QString& yesCaption = {}, const QString& noCaption = {});
     void finish();
+    void computeTable(bool withHydrogen);
+    class Busy;
 
     AppSession& m_session;
     InterfaceTexts& m_texts;
@@ -183,6 +189,9 @@ private:
     QAction* m_scrollBars = nullptr; // "Barres de défilement"
     QAction* m_wheelZoom = nullptr;  // "Zoom par molette", read by the diagram windows
     bool m_ended = false;
+    int m_busy = 0;                 // work in progress (a read, a computation)
+    bool m_lastRunStopped = false;
+    QShortcut* m_stop = nullptr;    // Esc while busy
 };
 
 } // namespace vsq::app

@@ -521,6 +521,27 @@ private slots:
         QCOMPARE(m_grid->fixedColumns(), 0);
     }
 
+    // While the table is computed the window takes no command; Esc stops the run between two
+    // analyses, and the window is usable again afterwards.
+    void escStopsTheComputationAndTheWindowWaitsMeanwhile()
+    {
+        bool enabledDuringRun = true;
+        bool refusedDuringRun = false;
+        QTimer::singleShot(0, m_window, [&] {
+            enabledDuringRun = m_window->centralWidget()->isEnabled();
+            refusedDuringRun = !m_window->exitProgram(); // F12 waits for the run
+            QTest::keyClick(m_window, Qt::Key_Escape);
+        });
+        m_window->recompute();
+        QVERIFY(!enabledDuringRun);
+        QVERIFY(refusedDuringRun);
+        QVERIFY(m_window->lastRunStopped());
+        QVERIFY(m_window->centralWidget()->isEnabled());
+        QVERIFY(!m_window->busy());
+        m_window->recompute(); // a full run again
+        QVERIFY(!m_window->lastRunStopped());
+    }
+
     // The legend's texts reach the diagrams' style tables.
     void legendReachesTheStyleTables()
     {
