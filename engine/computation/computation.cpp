@@ -46,6 +46,10 @@ struct IonColumn {
     const Species* record = nullptr;
     long double factor = 1;     // correction factor
     long double value = 0;      // the cell's value for the current analysis, mg/L
+    // The terms of the sums for `termsOf`: the passes over H3O+ and OH- change a few values
+    // only, and the others keep their terms (the same operations, so the same bits).
+    long double termsOf = NAN;
+    long double mg = 0, mmol = 0, meq = 0, ionicTerm = 0;
 };
 
 // log10 of the activity coefficient by the chosen model; I in mol/L.
@@ -412,22 +416,31 @@ void Run::findConstants()
 // The values of the ion cells of one analysis, read once (their leading number).
 void Run::readIons(int row)
 {
-    for (IonColumn& ion : m_sumColumns)
+    for (IonColumn& ion : m_sumColumns) {
         ion.value = parseNumber(text(row, ion.column), m_separator, m_feedback);
+        ion.termsOf = NAN; // a new analysis: every term made anew
+    }
 }
 
 // Step 6: the sums, restarted at every call. False when the ionic strength is negative.
 bool Run::sums(AnalysisState& state)
 {
     state.cations = state.anions = state.tds = state.ionicStrength = 0;
-    for (const IonColumn& ion : m_sumColumns) {
+    for (IonColumn& ion : m_sumColumns) {
         SpeciesWork& w = state.of(ion.species);
         const Species& s = *ion.record;
-        w.mg = (ion.value < 0 ? 0 : ion.value) * ion.factor;
+        if (!(ion.termsOf == ion.value)) {
+            ion.mg = (ion.value < 0 ? 0 : ion.value) * ion.factor;
+            ion.mmol = s.molarMass != 0 ? ion.mg / s.molarMass : 0;
+            ion.meq = std::abs(s.charge) * ion.mmol;
+            ion.ionicTerm = ion.mmol / 1000 * s.charge * s.charge;
+            ion.termsOf = ion.value;
+        }
+        w.mg = ion.mg;
+        w.mmol = ion.mmol;
+        w.meq = ion.meq;
+        w.ionicTerm = ion.ionicTerm;
         state.tds += w.mg;
-        w.mmol = s.molarMass != 0 ? w.mg / s.molarMass : 0;
-        w.meq = std::abs(s.charge) * w.mmol;
-        w.ionicTerm = w.mmol / 1000 * s.charge * s.charge;
         state.ionicStrength += w.ionicTerm / 2;
         if (s.charge > 0)
             state.cations += w.meq;
