@@ -28,6 +28,8 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QRadioButton>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
@@ -157,6 +159,25 @@ void MainWindow::buildPanels()
     auto* readLayout = new QVBoxLayout(read);
     m_open = new QPushButton(QStringLiteral("Ouvrir..."), read);
     readLayout->addWidget(m_open);
+    // The unit of a text table without a "#unit=" line: chosen here, then imported.
+    m_unitPanel = new QGroupBox(QStringLiteral("unités"), read);
+    auto* unitLayout = new QHBoxLayout(m_unitPanel);
+    m_unitChoice = new QButtonGroup(m_unitPanel);
+    const char* units[3] = {"mg/L", "meq/L", "mmol/L"};
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new QRadioButton(QString::fromLatin1(units[i]), m_unitPanel);
+        button->setChecked(i == 0);
+        m_unitChoice->addButton(button, i);
+        unitLayout->addWidget(button);
+    }
+    auto* importButton = new QPushButton(QStringLiteral("Importer"), m_unitPanel);
+    auto* closeUnits = new QPushButton(QStringLiteral("Fermer"), m_unitPanel);
+    unitLayout->addWidget(importButton);
+    unitLayout->addWidget(closeUnits);
+    m_unitPanel->hide();
+    readLayout->addWidget(m_unitPanel);
+    connect(importButton, &QPushButton::clicked, this, [this] { importWithChosenUnit(); });
+    connect(closeUnits, &QPushButton::clicked, m_unitPanel, &QWidget::hide);
     connect(m_open, &QPushButton::clicked, this, [this] { openCommand(); });
     row->addWidget(read);
 
@@ -583,6 +604,10 @@ bool MainWindow::readFile(const std::filesystem::path& path, bool append)
     io::ImportOptions options;
     options.feedback = m_feedback.get();
     options.species = &m_session.species;
+    if (m_chosenUnit) {
+        options.unitGiven = true;
+        options.unit = *m_chosenUnit;
+    }
     engine::AnalysisTable& table = m_session.document.table;
     table.setAutoCreate(engine::contains(engine::toUpper(path.string()), ".VSQ"));
     m_model->reset();
@@ -592,6 +617,13 @@ bool MainWindow::readFile(const std::filesystem::path& path, bool append)
             : io::readerFor(path).read(path, m_session.document, options);
     m_model->reset();
     m_legend->reload();
+    if (!read && read.error().cause == engine::ErrorCause::UnknownUnit) {
+        // No "#unit=" line: the unit panel asks for it, and its "Importer" reads the file.
+        m_pendingImport = path;
+        m_unitPanel->show();
+        refreshCount();
+        return false;
+    }
     if (!read) {
         MessageDialog::Question question;
         question.title = QStringLiteral("Vasquels");
@@ -604,6 +636,20 @@ bool MainWindow::readFile(const std::filesystem::path& path, bool append)
     afterLoad(path);
     computeTable(true);
     return true;
+}
+
+void MainWindow::importWithChosenUnit()
+{
+    if (m_pendingImport.empty())
+        return;
+    const io::SourceUnit units[3] = {io::SourceUnit::MgPerL, io::SourceUnit::MeqPerL,
+                                     io::SourceUnit::MmolPerL};
+    m_chosenUnit = units[std::max(0, m_unitChoice->checkedId())];
+    const std::filesystem::path path = std::exchange(m_pendingImport, {});
+    m_unitPanel->hide();
+    if (readFile(path))
+        setModified(false);
+    m_chosenUnit.reset();
 }
 
 void MainWindow::afterLoad(const std::filesystem::path& path)

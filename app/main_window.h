@@ -3,16 +3,20 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QGroupBox>
 #include <QString>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "io/import_options.h"
 
 class QAction;
 class QActionGroup;
+class QButtonGroup;
 class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -58,6 +62,11 @@ public:
     bool exitProgram();
     // Loads a language file (a name in the program directory) and re-captions every window.
     void chooseLanguage(const std::string& file);
+    // "Importer" of the unit panel: the text table that had no "#unit=" line, read in the unit
+    // chosen there.
+    void importWithChosenUnit();
+    QWidget* unitPanel() const { return m_unitPanel; }
+    QButtonGroup* unitChoice() const { return m_unitChoice; }
     // A click on the file label: the current file read again.
     void reloadCurrentFile();
     // Reopens entry k (1..5) of the recent-files list.
@@ -188,6 +197,10 @@ private:
     QAction* m_bigGrid = nullptr;    // "Grand / petit Tableau" (F1)
     QAction* m_scrollBars = nullptr; // "Barres de défilement"
     QAction* m_wheelZoom = nullptr;  // "Zoom par molette", read by the diagram windows
+    QGroupBox* m_unitPanel = nullptr;
+    QButtonGroup* m_unitChoice = nullptr;
+    std::filesystem::path m_pendingImport;     // a text table waiting for its unit
+    std::optional<io::SourceUnit> m_chosenUnit; // the unit of the read in progress
     bool m_ended = false;
     int m_busy = 0;                 // work in progress (a read, a computation)
     bool m_lastRunStopped = false;

@@ -21,10 +21,12 @@
 #include <QMenu>
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -386,6 +388,31 @@ private slots:
         QVERIFY(!startUp.mainWindow()->recomputeButton()->isVisible());
         QCOMPARE(startUp.texts()->file(), std::string("Vasquel_lng.en.txt"));
         QVERIFY(startUp.session()->settings.quitWithoutConfirmation);
+    }
+
+    // A text table without "#unit=": the unit panel asks, and "Importer" reads it in meq/L.
+    void aTextTableWithoutUnitAsksForIt()
+    {
+        ProgramDirectory directory;
+        StartUp startUp;
+        QVERIFY(startUp.start(directory.path()));
+        MainWindow* window = startUp.mainWindow();
+        window->show();
+        const auto path = directory.path() / "labo.txt";
+        std::ofstream(path, std::ios::binary) << "Nom\tCa\tCl\nP1\t2\t1\nP2\t4\t3\n";
+        QVERIFY(!window->readFile(path));
+        QVERIFY(window->unitPanel()->isVisible());
+        QCOMPARE(window->model()->rowCount(), 0);
+        window->unitChoice()->button(1)->click(); // meq/L
+        window->importWithChosenUnit();
+        QVERIFY(!window->unitPanel()->isVisible());
+        const auto& table = startUp.session()->document.table;
+        QCOMPARE(table.analysisCount(), 2);
+        // 2 meq/L of Ca2+ is 2 x 40.08 / 2 mg/L.
+        QVERIFY(std::fabs(static_cast<double>(table.value(1, table.findColumn("Ca"))) - 40.08) < 1e-9);
+        // The next text table without a unit asks again: the choice served one import.
+        QVERIFY(!window->readFile(path));
+        QVERIFY(window->unitPanel()->isVisible());
     }
 
     // Damaged or missing files of the program directory: the program starts all the same.
