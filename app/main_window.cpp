@@ -44,6 +44,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTableView>
 #include <QUrl>
@@ -932,6 +933,33 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::ToolTip && !m_session.settings.floatingHelp)
         return true;
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange)
+        activationChanged(isActiveWindow());
+}
+
+void MainWindow::activationChanged(bool active)
+{
+    if (!active) {
+        // Where the user was: the current cell, the left column and the top row.
+        m_savedCell = {m_grid->currentAnalysis(), m_grid->currentColumnIndex()};
+        m_savedScroll = {m_grid->horizontalScrollBar()->value(),
+                         m_grid->verticalScrollBar()->value()};
+        return;
+    }
+    // Back again: the fixed columns of the editing mode ("n" and "Nom" in cell modification),
+    // and the place left, when the table has more than one analysis.
+    m_grid->setFixedColumns(m_controls->globalEntry() ? 0 : 2);
+    if (m_session.document.table.analysisCount() > 1 && m_savedCell.first >= 1 &&
+        m_savedCell.first <= m_session.document.table.analysisCount()) {
+        m_grid->setCurrentCell(m_savedCell.first, m_savedCell.second);
+        m_grid->horizontalScrollBar()->setValue(m_savedScroll.first);
+        m_grid->verticalScrollBar()->setValue(m_savedScroll.second);
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

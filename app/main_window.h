@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "io/import_options.h"
 
@@ -67,6 +68,8 @@ public:
     void importWithChosenUnit();
     QWidget* unitPanel() const { return m_unitPanel; }
     QButtonGroup* unitChoice() const { return m_unitChoice; }
+    // The window loses or regains the activation: the grid's place is kept and given back.
+    void activationChanged(bool active);
     // A click on the file label: the current file read again.
     void reloadCurrentFile();
     // Reopens entry k (1..5) of the recent-files list.
@@ -119,6 +122,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -201,6 +205,8 @@ private:
     QButtonGroup* m_unitChoice = nullptr;
     std::filesystem::path m_pendingImport;     // a text table waiting for its unit
     std::optional<io::SourceUnit> m_chosenUnit; // the unit of the read in progress
+    std::pair<int, int> m_savedCell{0, 0};   // analysis, column
+    std::pair<int, int> m_savedScroll{0, 0}; // horizontal, vertical scroll positions
     bool m_ended = false;
     int m_busy = 0;                 // work in progress (a read, a computation)
     bool m_lastRunStopped = false;

@@ -542,6 +542,23 @@ private slots:
         QVERIFY(!m_window->lastRunStopped());
     }
 
+    // Leaving the window and coming back gives the grid's place back; in cell modification the
+    // columns "n" and "Nom" are fixed again.
+    void activationKeepsThePlace()
+    {
+        m_grid->setCurrentCell(17, columnOf(*m_startUp, "Cl"));
+        m_window->activationChanged(false);
+        m_grid->setCurrentCell(2, 1);
+        m_window->controls()->cellModeButton()->click();
+        m_window->activationChanged(true);
+        QCOMPARE(m_grid->currentAnalysis(), 17);
+        QCOMPARE(m_grid->currentColumnIndex(), columnOf(*m_startUp, "Cl"));
+        QCOMPARE(m_grid->fixedColumns(), 2);
+        m_window->controls()->globalModeButton()->click();
+        m_window->activationChanged(true);
+        QCOMPARE(m_grid->fixedColumns(), 0);
+    }
+
     // The legend's texts reach the diagrams' style tables.
     void legendReachesTheStyleTables()
     {
