@@ -1,12 +1,15 @@
 // The analysis table model.
 #include "analysis_table_model.h"
 
+#include "app/widgets/colours.h"
+
 #include "engine/document.h"
+#include "engine/groups/group_style.h"
+#include "engine/number_format.h"
 #include "engine/text_util.h"
 
 #include <QFont>
 
-#include <cmath>
 
 namespace vsq::app {
 
@@ -18,54 +21,18 @@ const QColor kNavy{0, 0, 128};
 const QColor kYellow{255, 255, 0};
 const QColor kLime{0, 255, 0};
 
-QColor fromColour(engine::Colour c)
+// A group's fill and the text colour that reads on it (black on a bright fill, white else).
+AnalysisTableModel::CellColours groupColours(const engine::Document& document, int entry)
 {
-    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                  static_cast<int>((c >> 16) & 0xFF));
-}
-
-// The group number of a text made of digits only (spaces around allowed), else -1.
-int groupNumber(std::string_view text)
-{
-    text = engine::trimmed(text);
-    if (text.empty() || text.size() > 6)
-        return -1;
-    int n = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return -1;
-        n = n * 10 + (c - '0');
-    }
-    return n;
-}
-
-// The digits of a text, as a group number; -1 without digits.
-int digitsNumber(std::string_view text)
-{
-    int n = -1;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            continue;
-        n = (n < 0 ? 0 : n) * 10 + (c - '0');
-        if (n > 1000000)
-            return n;
-    }
-    return n;
-}
-
-bool isNumber(std::string_view text)
-{
-    return groupNumber(text) >= 0;
+    AnalysisTableModel::CellColours colours;
+    const engine::Colour fill = document.colours[static_cast<size_t>(entry)].fill;
+    colours.background = toQColor(fill);
+    colours.text = engine::blackTextOn(fill) ? QColor(Qt::black) : QColor(Qt::white);
+    colours.custom = true;
+    return colours;
 }
 
 } // namespace
-
-QColor textColourOn(const QColor& fill)
-{
-    const double r = fill.red(), g = fill.green(), b = fill.blue();
-    const long brightness = std::lround(std::sqrt(0.241 * r * r + 0.691 * g * g + 0.068 * b * b));
-    return brightness >= 130 ? QColor(Qt::black) : QColor(Qt::white);
-}
 
 AnalysisTableModel::AnalysisTableModel(engine::Document& document, QObject* parent)
     : QAbstractTableModel(parent), m_document(document)
@@ -83,35 +50,22 @@ int AnalysisTableModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : m_document.table.columnCount();
 }
 
-QColor AnalysisTableModel::groupFill(int tableRow) const
-{
-    const engine::AnalysisTable& table = m_document.table;
-    const int group = digitsNumber(table.cell(tableRow, table.groupColumn()));
-    const int entry = group >= 1 && group <= engine::Document::kGroups ? group : 0;
-    return fromColour(m_document.colours[static_cast<size_t>(entry)].fill);
-}
-
 AnalysisTableModel::CellColours AnalysisTableModel::cellColours(int row, int column) const
 {
     const engine::AnalysisTable& table = m_document.table;
     const int tableRow = row + 1;
-    CellColours colours;
+    const char separator = table.decimalSeparator();
+    // A "Groupe" cell that holds a number: its group's fill (entry 0 beyond 1..30).
     if (column == table.groupColumn()) {
-        const int group = groupNumber(table.cell(tableRow, column));
-        if (group >= 0) {
-            const int entry = group <= engine::Document::kGroups ? group : 0;
-            colours.background = fromColour(m_document.colours[static_cast<size_t>(entry)].fill);
-            colours.text = textColourOn(colours.background);
-            colours.custom = true;
-            return colours;
-        }
+        const std::string_view group = table.cell(tableRow, column);
+        if (engine::isNumeric(group, separator))
+            return groupColours(m_document, engine::colourEntryOfGroupCell(group, separator));
     }
-    if (column == 0 && row != m_currentRow && isNumber(table.cell(tableRow, 0))) {
-        colours.background = groupFill(tableRow);
-        colours.text = textColourOn(colours.background);
-        colours.custom = true;
-        return colours;
-    }
+    // The number of a row that is not the current one: the fill of the row's group.
+    if (column == 0 && row != m_currentRow && engine::isNumeric(table.cell(tableRow, 0), separator))
+        return groupColours(m_document, engine::colourEntryOfGroupDigits(
+                                            table.cell(tableRow, table.groupColumn())));
+    CellColours colours;
     if (row == m_currentRow) {
         const bool current = column == m_currentColumn;
         colours.background = current ? kYellow : kLime;

@@ -55,7 +55,6 @@ signals:
 
 private:
     void refreshHeaderStyles();
-    QColor groupFill(int tableRow) const;
 
     engine::Document& m_document;
     struct HeaderStyle {
@@ -68,9 +67,5 @@ private:
     int m_currentColumn = -1;
     bool m_editable = true;
 };
-
-// The fill's text colour: black when sqrt(0.241 R^2 + 0.691 G^2 + 0.068 B^2), rounded, is at
-// least 130, else white.
-QColor textColourOn(const QColor& fill);
 
 } // namespace vsq::app

@@ -3,6 +3,7 @@
 
 #include "app/constants/text_grid_model.h"
 #include "app/texts/interface_texts.h"
+#include "app/widgets/colours.h"
 #include "app/widgets/gradient_background.h"
 
 #include "engine/document.h"
@@ -24,18 +25,6 @@
 
 namespace vsq::app {
 
-namespace {
-
-QColor fromColour(engine::Colour c)
-{
-    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                  static_cast<int>((c >> 16) & 0xFF));
-}
-
-engine::Colour toColour(const QColor& c) { return engine::rgb(c.red(), c.green(), c.blue()); }
-
-} // namespace
-
 // The style table as the group window shows it: read-only, "Gr." and "Bord" painted with the
 // group's fill and border colours.
 class StyleTableModel : public TextGridModel {
@@ -50,7 +39,7 @@ public:
         if (role == Qt::BackgroundRole && index.isValid() && index.column() <= 1) {
             const auto entry = static_cast<size_t>(index.row() + 1);
             if (entry < m_document.colours.size())
-                return fromColour(index.column() == 0 ? m_document.colours[entry].fill
+                return toQColor(index.column() == 0 ? m_document.colours[entry].fill
                                                       : m_document.colours[entry].border);
         }
         if (role == Qt::ForegroundRole && index.isValid() && index.column() <= 1)
@@ -196,10 +185,10 @@ void GroupWindow::chooseColour(int styleRow, bool border)
     if (styleRow < 1 || styleRow > engine::Document::kGroups)
         return;
     engine::GroupColour& entry = m_document.colours[static_cast<size_t>(styleRow)];
-    const QColor chosen = colourChooser(fromColour(border ? entry.border : entry.fill));
+    const QColor chosen = colourChooser(toQColor(border ? entry.border : entry.fill));
     if (!chosen.isValid())
         return;
-    (border ? entry.border : entry.fill) = toColour(chosen);
+    (border ? entry.border : entry.fill) = fromQColor(chosen);
     m_model->cellsChanged();
     emit changed();
 }

@@ -4,6 +4,7 @@
 #include "app/constants/text_grid_model.h"
 #include "app/dialogs/message_dialog.h"
 #include "app/texts/interface_texts.h"
+#include "app/widgets/colours.h"
 
 #include "engine/document.h"
 #include "engine/groups/grouping.h"
@@ -26,12 +27,6 @@
 namespace vsq::app {
 
 namespace {
-
-QColor fromColour(engine::Colour c)
-{
-    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                  static_cast<int>((c >> 16) & 0xFF));
-}
 
 QButtonGroup* choices(QWidget* parent, QVBoxLayout* layout, const QString& title,
                       const QStringList& items)
@@ -63,9 +58,9 @@ public:
             const auto entry = static_cast<size_t>(index.row() + 1);
             if (entry < m_document.colours.size()) {
                 if (index.column() == 2)
-                    return fromColour(m_document.colours[entry].fill);
+                    return toQColor(m_document.colours[entry].fill);
                 if (index.column() == 3)
-                    return fromColour(m_document.colours[entry].border);
+                    return toQColor(m_document.colours[entry].border);
             }
             if (index.column() == 0)
                 return QColor(133, 242, 248);
