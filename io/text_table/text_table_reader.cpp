@@ -56,23 +56,8 @@ bool isHeaderLine(std::string_view line)
     return false;
 }
 
-// The fields of a tab-separated line, as views into it.
-std::vector<std::string_view> splitTabs(std::string_view line)
-{
-    std::vector<std::string_view> fields;
-    size_t start = 0;
-    while (true) {
-        const size_t tab = line.find('\t', start);
-        if (tab == std::string_view::npos) {
-            fields.push_back(line.substr(start));
-            return fields;
-        }
-        fields.push_back(line.substr(start, tab - start));
-        start = tab + 1;
-    }
-}
-
-// The same into `fields`, which keeps its room from one line to the next.
+// The fields of a tab-separated line, as views into it, into `fields` (which keeps its room
+// from one line to the next).
 void splitTabsInto(std::vector<std::string_view>& fields, std::string_view line)
 {
     fields.clear();
@@ -85,6 +70,13 @@ void splitTabsInto(std::vector<std::string_view>& fields, std::string_view line)
         fields.push_back(line.substr(from, tab - from));
         from = tab + 1;
     }
+}
+
+std::vector<std::string_view> splitTabs(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    splitTabsInto(fields, line);
+    return fields;
 }
 
 // The 0-based field that holds byte `position` of a tab-separated line.
@@ -284,10 +276,7 @@ engine::Result<engine::TextGrid> TextTableReader::preview(const std::filesystem:
 
 std::optional<std::string> TextTableReader::findUnitLine(const std::vector<std::string>& lines)
 {
-    for (const std::string& line : lines)
-        if (auto unit = unitOfLine(line))
-            return unit;
-    return std::nullopt;
+    return findUnit(std::vector<std::string_view>(lines.begin(), lines.end()));
 }
 
 engine::Result<ImportSummary> TextTableReader::importLines(const std::vector<std::string>& lines,
