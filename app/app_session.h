@@ -31,8 +31,8 @@ struct AppSession {
     engine::Document document;
     engine::SpeciesTable species;
     engine::ConstantsTable constants;
-    std::filesystem::path currentFile; // empty until a file is read or saved
-    // The modified flag is the document's own (the save clears it).
+    // The current file and the modified flag are the document's own (the save sets the one and
+    // clears the other).
 
     std::filesystem::path backupPath() const { return programDirectory / kBackupFileName; }
 };

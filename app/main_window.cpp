@@ -555,7 +555,7 @@ void MainWindow::refreshCount()
 
 void MainWindow::refreshFileLabel()
 {
-    if (m_session.currentFile.empty()) {
+    if (m_session.document.fileName.empty()) {
         m_fileLabel->clear();
         setWindowTitle(baseTitle());
         return;
@@ -564,7 +564,7 @@ void MainWindow::refreshFileLabel()
     const int right = width() - m_fileLabel->geometry().left();
     const int limit = std::max(100, right / 4);
     const QString shown = QString::fromStdString(
-        io::RecentFiles::shortened(m_session.currentFile.string(), limit));
+        io::RecentFiles::shortened(m_session.document.fileName, limit));
     m_fileLabel->setText(shown);
     setWindowTitle(baseTitle() + shown);
 }
@@ -655,7 +655,7 @@ void MainWindow::importWithChosenUnit()
 
 void MainWindow::afterLoad(const std::filesystem::path& path)
 {
-    m_session.currentFile = path;
+    m_session.document.fileName = path.string();
     (void)m_session.recent.add(path.string()); // the list in memory is right even so
     (void)io::storeLoadDirectory(m_session.parameters, m_session.settings, path);
     refreshRecentMenus();
@@ -734,7 +734,7 @@ bool MainWindow::saveAs()
         ask(QStringLiteral("Vasquels"), m_texts.text(177), QStringLiteral("K"));
         return false;
     }
-    QString proposed = fromPath(m_session.currentFile.stem());
+    QString proposed = fromPath(std::filesystem::path(m_session.document.fileName).stem());
     const QString chosen = chooseSaveFile(
         m_texts.text(175),
         QString::fromStdString(m_session.settings.lastDataDirectory) + '/' + proposed,
@@ -748,7 +748,6 @@ bool MainWindow::saveAs()
             QStringLiteral("K"));
         return false;
     }
-    m_session.currentFile = *saved;
     (void)m_session.recent.add(saved->string());
     m_session.settings.lastDataDirectory = saved->parent_path().string();
     (void)m_session.parameters.set(io::settings_key::kLastDataDirectory,
@@ -904,7 +903,7 @@ void MainWindow::chooseLanguage(const std::string& file)
 
 void MainWindow::reloadCurrentFile()
 {
-    if (!m_session.currentFile.empty() && readFile(m_session.currentFile))
+    if (!m_session.document.fileName.empty() && readFile(m_session.document.fileName))
         setModified(false);
 }
 
@@ -925,7 +924,7 @@ void MainWindow::showAbout()
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_fileLabel && event->type() == QEvent::MouseButtonRelease &&
-        !m_session.currentFile.empty()) {
+        !m_session.document.fileName.empty()) {
         reloadCurrentFile();
         return true;
     }
