@@ -1140,7 +1140,8 @@ Result<RunSummary> Run::run()
         m_table.reserveRowText(row, before + m_rowGrowth);
         const bool computed = computeAnalysis(row, state);
         commit();
-        m_rowGrowth = std::max(m_rowGrowth, m_table.rowTextSize(row) - std::min(before, m_table.rowTextSize(row)));
+        if (const size_t after = m_table.rowTextSize(row); after > before)
+            m_rowGrowth = std::max(m_rowGrowth, after - before);
         if (!computed) {
             return Error{ErrorCause::NegativeIonicStrength,
                          "La force ionique de l'analyse n° " + std::to_string(row) + " (" +
