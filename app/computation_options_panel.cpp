@@ -2,6 +2,7 @@
 #include "computation_options_panel.h"
 
 #include "texts/interface_texts.h"
+#include "texts/qt_text.h"
 
 #include "io/settings/app_settings.h"
 
@@ -88,7 +89,7 @@ ComputationOptionsPanel::ComputationOptionsPanel(io::AppSettings& settings, Inte
     for (int c = 0; c < static_cast<int>(names.size()); ++c) {
         const auto name = names[static_cast<size_t>(c)];
         m_factors->setHorizontalHeaderItem(
-            c, new QTableWidgetItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
+            c, new QTableWidgetItem(qtText(name)));
         m_factors->setItem(0, c, new QTableWidgetItem(QStringLiteral("1")));
     }
     m_factors->horizontalHeader()->setDefaultSectionSize(44);

@@ -3,6 +3,7 @@
 
 #include "app/dialogs/message_dialog.h"
 #include "app/texts/interface_texts.h"
+#include "app/texts/qt_text.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -34,7 +35,7 @@ engine::Answer GuiFeedback::ask(const engine::Message& title, const engine::Mess
     MessageDialog::Question question;
     question.title = QString::fromStdString(render(title));
     question.message = QString::fromStdString(render(message));
-    question.letters = QString::fromUtf8(buttons.data(), static_cast<qsizetype>(buttons.size()));
+    question.letters = qtText(buttons);
     switch (MessageDialog::askOnce(m_texts, m_parent, question)) {
     case 'O': return engine::Answer::Yes;
     case 'N': return engine::Answer::No;
@@ -46,7 +47,7 @@ void GuiFeedback::progress(std::string_view label, long long done, long long tot
 {
     (void)done, (void)total;
     if (m_label)
-        m_label->setText(QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())));
+        m_label->setText(qtText(label));
     // The window stays alive between rows: paints, and the Esc that asks for a stop.
     QCoreApplication::processEvents();
 }

@@ -6,6 +6,7 @@
 #include "app/app_session.h"
 #include "app/dialogs/message_dialog.h"
 #include "app/texts/interface_texts.h"
+#include "app/texts/qt_text.h"
 
 #include "engine/grid/cell_formula.h"
 #include "engine/grid/row_edit.h"
@@ -77,11 +78,6 @@ private:
     AnalysisGrid* m_grid;
     char m_separator;
 };
-
-QString fromView(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 } // namespace
 
@@ -209,7 +205,7 @@ void AnalysisGrid::setCurrentCell(int tableRow, int column)
 
 QString AnalysisGrid::header(int column) const
 {
-    return fromView(engine::trimmed(m_session.document.table.cell(0, column)));
+    return qtText(engine::trimmed(m_session.document.table.cell(0, column)));
 }
 
 QString AnalysisGrid::confirmedText(int tableRow, int column, const QString& typed) const
@@ -328,7 +324,7 @@ void AnalysisGrid::clearSelection()
     const bool single = firstRow == lastRow && firstColumn == lastColumn;
     if (single && !m_model->editable()) {
         // Cell-modification mode asks even for one cell.
-        const QString cell = fromView(m_session.document.table.cell(firstRow + 1, firstColumn));
+        const QString cell = qtText(m_session.document.table.cell(firstRow + 1, firstColumn));
         if (ask(m_texts.text(300),
                 m_texts.text(301) + QStringLiteral("\r\r<") + QString::number(firstColumn) +
                     QStringLiteral(",") + QString::number(firstRow + 1) + m_texts.text(302) +

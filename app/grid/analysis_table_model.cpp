@@ -1,6 +1,7 @@
 // The analysis table model.
 #include "analysis_table_model.h"
 
+#include "app/texts/qt_text.h"
 #include "app/widgets/colours.h"
 
 #include "engine/document.h"
@@ -83,7 +84,7 @@ QVariant AnalysisTableModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole: {
         const std::string_view text = m_document.table.cell(index.row() + 1, index.column());
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        return qtText(text);
     }
     case Qt::BackgroundRole: {
         const CellColours c = cellColours(index.row(), index.column());
@@ -146,7 +147,7 @@ QVariant AnalysisTableModel::headerData(int section, Qt::Orientation orientation
     switch (role) {
     case Qt::DisplayRole: {
         const std::string_view text = m_document.table.cell(0, section);
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        return qtText(text);
     }
     case Qt::BackgroundRole:
         return headerColours(section).background;

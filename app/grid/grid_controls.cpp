@@ -7,6 +7,7 @@
 #include "app/app_session.h"
 #include "app/dialogs/message_dialog.h"
 #include "app/texts/interface_texts.h"
+#include "app/texts/qt_text.h"
 
 #include "io/text_file.h"
 
@@ -32,11 +33,6 @@
 namespace vsq::app {
 
 namespace {
-
-QString fromView(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString rendered(const engine::Message& message, const InterfaceTexts& texts)
 {
@@ -136,10 +132,10 @@ GridControls::GridControls(AppSession& session, InterfaceTexts& texts, AnalysisG
     for (auto choice : {engine::ConductivityCopy::CalculatedToLab,
                         engine::ConductivityCopy::CalculatedToField,
                         engine::ConductivityCopy::LabToField})
-        m_copyChoice->addItem(fromView(engine::conductivityCopyCaption(choice)));
+        m_copyChoice->addItem(qtText(engine::conductivityCopyCaption(choice)));
     m_copyCondition = new QComboBox(m_copyPanel);
-    m_copyCondition->addItem(fromView(engine::conductivityConditionCaption(true)));
-    m_copyCondition->addItem(fromView(engine::conductivityConditionCaption(false)));
+    m_copyCondition->addItem(qtText(engine::conductivityConditionCaption(true)));
+    m_copyCondition->addItem(qtText(engine::conductivityConditionCaption(false)));
     copy->addWidget(m_copyChoice);
     copy->addWidget(m_copyCondition);
     auto* ok = new QPushButton(QStringLiteral("OK"), m_copyPanel);
@@ -190,7 +186,7 @@ void GridControls::showCurrentValue()
     const int column = m_grid->currentColumnIndex();
     const engine::AnalysisTable& table = m_session.document.table;
     const std::string_view text = table.cell(row, column);
-    m_heldValue = fromView(text);
+    m_heldValue = qtText(text);
     // From "Ca" to "SiO2" the number as it reads, else the text.
     const int ca = table.findColumn("Ca"), silica = table.findColumn("SiO2");
     if (ca >= 0 && silica >= 0 && column >= ca && column <= silica)

@@ -4,6 +4,7 @@
 #include "app/constants/text_grid_model.h"
 #include "app/dialogs/message_dialog.h"
 #include "app/texts/interface_texts.h"
+#include "app/texts/qt_text.h"
 #include "app/widgets/colours.h"
 
 #include "engine/document.h"
@@ -314,8 +315,7 @@ void LegendPanel::runAutomaticGrouping()
     options.comparison = comparisons[std::max(0, m_comparison->checkedId())];
     options.ignoreCase = m_ignoreCase->isChecked();
     options.emptyFirst = ask(QStringLiteral("Vasquels"),
-                             QString::fromUtf8(engine::kEmptyGroupsQuestion.data(),
-                                               static_cast<qsizetype>(engine::kEmptyGroupsQuestion.size())),
+                             qtText(engine::kEmptyGroupsQuestion),
                              QStringLiteral("ON")) == 'O';
     const engine::GroupingOutcome outcome =
         engine::groupAutomatically(m_document.table, m_document.legend, options, m_history);
@@ -363,8 +363,7 @@ void LegendPanel::oneGroupPerSample()
 
 void LegendPanel::undo()
 {
-    if (ask(QString::fromUtf8(engine::kUndoTitle.data(),
-                              static_cast<qsizetype>(engine::kUndoTitle.size())),
+    if (ask(qtText(engine::kUndoTitle),
             QString(), QStringLiteral("ONE")) != 'O')
         return;
     engine::undoGrouping(m_document.table, m_history);
@@ -373,10 +372,8 @@ void LegendPanel::undo()
 
 void LegendPanel::clearGroups()
 {
-    if (ask(QString::fromUtf8(engine::kClearTitle.data(),
-                              static_cast<qsizetype>(engine::kClearTitle.size())),
-            QString::fromUtf8(engine::kClearText.data(),
-                              static_cast<qsizetype>(engine::kClearText.size())),
+    if (ask(qtText(engine::kClearTitle),
+            qtText(engine::kClearText),
             QStringLiteral("ONE"), m_texts.text(286), m_texts.text(287)) != 'O')
         return;
     engine::clearGroups(m_document.table, m_history);
