@@ -182,13 +182,19 @@ void MainWindow::buildPanels()
     connect(m_open, &QPushButton::clicked, this, [this] { openCommand(); });
     row->addWidget(read);
 
-    auto* save = panel(m_panels, kFilePanel);
-    m_fileSavePanel = save;
-    auto* saveLayout = new QVBoxLayout(save);
-    m_save = new QPushButton(QStringLiteral("Enregistrer sous..."), save);
-    saveLayout->addWidget(m_save);
-    connect(m_save, &QPushButton::clicked, this, [this] { saveAs(); });
-    row->addWidget(save);
+    // A coloured panel in the row holding one button.
+    auto buttonPanel = [this, row](const QColor& colour, const QString& caption,
+                                   QPushButton*& button, auto action) {
+        QGroupBox* box = panel(m_panels, colour);
+        auto* boxLayout = new QVBoxLayout(box);
+        button = new QPushButton(caption, box);
+        boxLayout->addWidget(button);
+        connect(button, &QPushButton::clicked, this, action);
+        row->addWidget(box);
+        return box;
+    };
+    m_fileSavePanel =
+        buttonPanel(kFilePanel, QStringLiteral("Enregistrer sous..."), m_save, [this] { saveAs(); });
 
     // The workbook panels: their captions follow the spreadsheet mode; text-files mode hides
     // them. Reading workbooks comes with the workbook import.
@@ -243,23 +249,11 @@ void MainWindow::buildPanels()
         countsLayout->addWidget(label);
     row->addWidget(counts, 1);
 
-    auto* constants = panel(m_panels, kToolPanel);
-    auto* constantsLayout = new QVBoxLayout(constants);
-    m_constantsButton = new QPushButton(QStringLiteral("Constantes et équations"), constants);
-    constantsLayout->addWidget(m_constantsButton);
-    connect(m_constantsButton, &QPushButton::clicked, this, [this] {
+    buttonPanel(kToolPanel, QStringLiteral("Constantes et équations"), m_constantsButton, [this] {
         m_constants->show();
         m_constants->raise();
     });
-    row->addWidget(constants);
-
-    auto* quit = panel(m_panels, kFilePanel);
-    m_quitPanel = quit;
-    auto* quitLayout = new QVBoxLayout(quit);
-    m_quit = new QPushButton(QStringLiteral("Quitter"), quit);
-    quitLayout->addWidget(m_quit);
-    connect(m_quit, &QPushButton::clicked, this, [this] { exitProgram(); });
-    row->addWidget(quit);
+    m_quitPanel = buttonPanel(kFilePanel, QStringLiteral("Quitter"), m_quit, [this] { exitProgram(); });
 
     m_dedication = new QLabel(central);
     m_dedication->hide();
