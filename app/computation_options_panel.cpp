@@ -41,7 +41,8 @@ std::vector<std::string_view> factorColumns()
     return names;
 }
 
-QButtonGroup* radioGroup(QWidget* parent, QVBoxLayout* layout, const QStringList& items, int checked)
+QButtonGroup* radioGroup(QWidget* parent, QVBoxLayout* layout, const QStringList& items,
+                         int checked)
 {
     auto* group = new QButtonGroup(parent);
     for (int i = 0; i < items.size(); ++i) {
@@ -69,10 +70,9 @@ ComputationOptionsPanel::ComputationOptionsPanel(io::AppSettings& settings, Inte
                        QStringLiteral("Davies")});
     left->addWidget(new QLabel(QStringLiteral("Approximation"), this));
     left->addWidget(m_model);
-    const QString captions[4] = {QStringLiteral("Facteurs correctifs "),
-                                 QStringLiteral("Calcul de HCO3-"),
-                                 QStringLiteral("Calcul de Al 3+"),
-                                 QStringLiteral("Calcul précipitation BCa")};
+    const QString captions[4] = {
+        QStringLiteral("Facteurs correctifs "), QStringLiteral("Calcul de HCO3-"),
+        QStringLiteral("Calcul de Al 3+"), QStringLiteral("Calcul précipitation BCa")};
     for (int i = 0; i < 4; ++i) {
         m_boxes[i] = new QCheckBox(captions[i], this);
         left->addWidget(m_boxes[i]);
@@ -88,8 +88,7 @@ ComputationOptionsPanel::ComputationOptionsPanel(io::AppSettings& settings, Inte
     m_factors = new QTableWidget(1, static_cast<int>(names.size()), m_controls[0]);
     for (int c = 0; c < static_cast<int>(names.size()); ++c) {
         const auto name = names[static_cast<size_t>(c)];
-        m_factors->setHorizontalHeaderItem(
-            c, new QTableWidgetItem(qtText(name)));
+        m_factors->setHorizontalHeaderItem(c, new QTableWidgetItem(qtText(name)));
         m_factors->setItem(0, c, new QTableWidgetItem(QStringLiteral("1")));
     }
     m_factors->horizontalHeader()->setDefaultSectionSize(44);
@@ -130,11 +129,10 @@ ComputationOptionsPanel::ComputationOptionsPanel(io::AppSettings& settings, Inte
     // BCa: the five parameters (Enter takes the value), the groups it works on, the TDS label.
     m_controls[3] = new QWidget(this);
     auto* bcaLayout = new QGridLayout(m_controls[3]);
-    const QString labels[5] = {QStringLiteral("TDS= coef * EC (0.85)"),
-                               QStringLiteral("limite de correction TDS +-"),
-                               QStringLiteral("balance limite %"),
-                               QStringLiteral("incertitude TDS modélisée"),
-                               QStringLiteral("incertitude balance modélisée")};
+    const QString labels[5] = {
+        QStringLiteral("TDS= coef * EC (0.85)"), QStringLiteral("limite de correction TDS +-"),
+        QStringLiteral("balance limite %"), QStringLiteral("incertitude TDS modélisée"),
+        QStringLiteral("incertitude balance modélisée")};
     for (int i = 0; i < 5; ++i) {
         bcaLayout->addWidget(new QLabel(labels[i], m_controls[3]), i, 0);
         m_fields[i] = new QLineEdit(m_controls[3]);
@@ -144,9 +142,11 @@ ComputationOptionsPanel::ComputationOptionsPanel(io::AppSettings& settings, Inte
     }
     auto* groupsBox = new QWidget(m_controls[3]);
     auto* groupsLayout = new QVBoxLayout(groupsBox);
-    groupsLayout->addWidget(new QLabel(QStringLiteral("Calcul limité aux Groupe suivants"), groupsBox));
-    m_bcaGroups = radioGroup(groupsBox, groupsLayout,
-                             {QStringLiteral("tous les Groupes"), QStringLiteral("Groupes 2 et 3")}, 0);
+    groupsLayout->addWidget(
+        new QLabel(QStringLiteral("Calcul limité aux Groupe suivants"), groupsBox));
+    m_bcaGroups =
+        radioGroup(groupsBox, groupsLayout,
+                   {QStringLiteral("tous les Groupes"), QStringLiteral("Groupes 2 et 3")}, 0);
     m_reassign = new QCheckBox(QStringLiteral("Réaffecter tous les Groupes"), groupsBox);
     groupsLayout->addWidget(m_reassign);
     bcaLayout->addWidget(groupsBox, 0, 2, 5, 1);
@@ -155,9 +155,8 @@ ComputationOptionsPanel::ComputationOptionsPanel(io::AppSettings& settings, Inte
     layout->addWidget(m_controls[3]);
     layout->addStretch();
 
-    texts.rule(this, [this] {
-        m_boxes[0]->setText(m_texts.text(m_boxes[0]->isChecked() ? 735 : 775));
-    });
+    texts.rule(this,
+               [this] { m_boxes[0]->setText(m_texts.text(m_boxes[0]->isChecked() ? 735 : 775)); });
     showSettings();
     refreshControls();
 }

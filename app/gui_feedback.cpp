@@ -37,9 +37,12 @@ engine::Answer GuiFeedback::ask(const engine::Message& title, const engine::Mess
     question.message = QString::fromStdString(render(message));
     question.letters = qtText(buttons);
     switch (MessageDialog::askOnce(m_texts, m_parent, question)) {
-    case 'O': return engine::Answer::Yes;
-    case 'N': return engine::Answer::No;
-    default: return engine::Answer::Cancel;
+    case 'O':
+        return engine::Answer::Yes;
+    case 'N':
+        return engine::Answer::No;
+    default:
+        return engine::Answer::Cancel;
     }
 }
 

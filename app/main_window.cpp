@@ -54,8 +54,14 @@ namespace vsq::app {
 
 namespace {
 
-QString fromPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
-std::filesystem::path toPath(const QString& text) { return std::filesystem::path(text.toStdString()); }
+QString fromPath(const std::filesystem::path& path)
+{
+    return QString::fromStdString(path.string());
+}
+std::filesystem::path toPath(const QString& text)
+{
+    return std::filesystem::path(text.toStdString());
+}
 
 QGroupBox* panel(QWidget* parent, const QColor& colour)
 {
@@ -193,8 +199,8 @@ void MainWindow::buildPanels()
         row->addWidget(box);
         return box;
     };
-    m_fileSavePanel =
-        buttonPanel(kFilePanel, QStringLiteral("Enregistrer sous..."), m_save, [this] { saveAs(); });
+    m_fileSavePanel = buttonPanel(kFilePanel, QStringLiteral("Enregistrer sous..."), m_save,
+                                  [this] { saveAs(); });
 
     // The workbook panels: their captions follow the spreadsheet mode; text-files mode hides
     // them. Reading workbooks comes with the workbook import.
@@ -227,8 +233,8 @@ void MainWindow::buildPanels()
             [this] { recompute(false); });
     row->addWidget(compute);
 
-    m_options = new ComputationOptionsPanel(m_session.settings, m_texts, m_session.separator,
-                                            m_panels);
+    m_options =
+        new ComputationOptionsPanel(m_session.settings, m_texts, m_session.separator, m_panels);
     row->addWidget(m_options);
     connect(m_options, &ComputationOptionsPanel::hco3Chosen, this, [this](bool twice) {
         recompute(true);
@@ -245,7 +251,8 @@ void MainWindow::buildPanels()
     m_fileLabel->installEventFilter(this); // a click reloads the file
     m_summary = new QLabel(counts);
     m_progress = new QLabel(counts);
-    for (QLabel* label : {m_countCaption, m_count, m_fileCaption, m_fileLabel, m_summary, m_progress})
+    for (QLabel* label :
+         {m_countCaption, m_count, m_fileCaption, m_fileLabel, m_summary, m_progress})
         countsLayout->addWidget(label);
     row->addWidget(counts, 1);
 
@@ -253,7 +260,8 @@ void MainWindow::buildPanels()
         m_constants->show();
         m_constants->raise();
     });
-    m_quitPanel = buttonPanel(kFilePanel, QStringLiteral("Quitter"), m_quit, [this] { exitProgram(); });
+    m_quitPanel =
+        buttonPanel(kFilePanel, QStringLiteral("Quitter"), m_quit, [this] { exitProgram(); });
 
     m_dedication = new QLabel(central);
     m_dedication->hide();
@@ -336,7 +344,8 @@ void MainWindow::buildMenus()
     m_fileMenu = menuBar()->addMenu(QStringLiteral("&Fichier"));
     m_fileMenu->addAction(QStringLiteral("Ouvrir..."), this, [this] { openCommand(); });
     m_fileMenu->addAction(QStringLiteral("Enregistrer sous..."), this, [this] { saveAs(); });
-    QAction* quit = m_fileMenu->addAction(QStringLiteral("Quitter"), this, [this] { exitProgram(); });
+    QAction* quit =
+        m_fileMenu->addAction(QStringLiteral("Quitter"), this, [this] { exitProgram(); });
     quit->setShortcut(QKeySequence(Qt::Key_F12));
     quit->setShortcutContext(Qt::WidgetShortcut); // F12 has its own window-wide shortcut
     m_recentSeparator = m_fileMenu->addSeparator();
@@ -428,9 +437,9 @@ void MainWindow::buildMenus()
     m_languageMenu->addSeparator();
     m_withNumbers = m_languageMenu->addAction(QStringLiteral("avec n°"));
     m_withNumbers->setCheckable(true);
-    connect(m_withNumbers, &QAction::triggered, this,
-            [this] { chooseLanguage(m_texts.file().empty() ? m_session.settings.language
-                                                           : m_texts.file()); });
+    connect(m_withNumbers, &QAction::triggered, this, [this] {
+        chooseLanguage(m_texts.file().empty() ? m_session.settings.language : m_texts.file());
+    });
     m_languageMenu->addAction(QStringLiteral("Editer le fichier texte "), this, [this] {
         openInEditor(m_session.programDirectory / m_texts.file());
     });
@@ -540,7 +549,10 @@ void MainWindow::setSpreadsheetMode(int mode)
     m_texts.apply();
 }
 
-void MainWindow::setModified(bool modified) { m_session.document.modified = modified; }
+void MainWindow::setModified(bool modified)
+{
+    m_session.document.modified = modified;
+}
 
 void MainWindow::refreshCount()
 {
@@ -557,8 +569,8 @@ void MainWindow::refreshFileLabel()
     // The limit: a quarter of the width right of the label, at least 100 characters.
     const int right = width() - m_fileLabel->geometry().left();
     const int limit = std::max(100, right / 4);
-    const QString shown = QString::fromStdString(
-        io::RecentFiles::shortened(m_session.document.fileName, limit));
+    const QString shown =
+        QString::fromStdString(io::RecentFiles::shortened(m_session.document.fileName, limit));
     m_fileLabel->setText(shown);
     setWindowTitle(baseTitle() + shown);
 }
@@ -569,8 +581,7 @@ void MainWindow::refreshRecentMenus()
     m_recentSeparator->setVisible(any);
     for (int k = 0; k < 5; ++k) {
         const std::string path = m_session.recent.entry(k + 1);
-        const QString caption =
-            QString::fromStdString(io::RecentFiles::shortened(path, 100));
+        const QString caption = QString::fromStdString(io::RecentFiles::shortened(path, 100));
         m_fileRecent[k]->setText(caption);
         m_reopenRecent[k]->setText(caption);
         m_fileRecent[k]->setVisible(any && !caption.isEmpty());
@@ -778,9 +789,9 @@ void MainWindow::reopen(int entry)
     }
     const bool textOnly = m_session.settings.spreadsheet == io::SpreadsheetMode::TextFiles ||
                           engine::contains(upper, ".TXT");
-    const QString title =
-        m_texts.text(103) + QString::fromStdString(std::filesystem::path(path).filename().string()) +
-        QStringLiteral(">");
+    const QString title = m_texts.text(103) +
+                          QString::fromStdString(std::filesystem::path(path).filename().string()) +
+                          QStringLiteral(">");
     const char answer =
         textOnly ? ask(title, m_texts.text(180) + QStringLiteral("\r\r"), QStringLiteral("OE"),
                        m_texts.text(182))
@@ -836,8 +847,8 @@ void MainWindow::backupOnExit()
     const bool removed = std::filesystem::remove(backup, ec);
     if (std::filesystem::exists(backup, ec))
         ask(QStringLiteral("Vasquels"),
-            m_texts.text(866) + QStringLiteral(" (") + fromPath(backup) +
-                QStringLiteral(") res=") + QString::number(removed ? 1 : 0),
+            m_texts.text(866) + QStringLiteral(" (") + fromPath(backup) + QStringLiteral(") res=") +
+                QString::number(removed ? 1 : 0),
             QStringLiteral("K"));
 }
 
@@ -865,8 +876,7 @@ bool MainWindow::exitProgram()
         finish();
         return true;
     }
-    if (ask(m_texts.text(102), m_texts.text(101), QStringLiteral("ON"), m_texts.text(101)) ==
-        'O') {
+    if (ask(m_texts.text(102), m_texts.text(101), QStringLiteral("ON"), m_texts.text(101)) == 'O') {
         backupOnExit();
         finish();
         return true;
@@ -904,8 +914,8 @@ void MainWindow::reloadCurrentFile()
 void MainWindow::editParameters()
 {
     openInEditor(m_session.parameters.path());
-    m_session.settings = io::loadSettings(m_session.parameters, m_session.separator,
-                                          m_session.programDirectory);
+    m_session.settings =
+        io::loadSettings(m_session.parameters, m_session.separator, m_session.programDirectory);
     applySettingsToControls();
 }
 

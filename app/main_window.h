@@ -194,7 +194,7 @@ private:
     QAction* m_quitDirect = nullptr;
     QAction* m_concentration = nullptr;
     QAction* m_tdsWithoutSiO2 = nullptr;
-    QAction* m_modes[3] = {};   // Excel, OpenOffice/LibreOffice, text files
+    QAction* m_modes[3] = {};     // Excel, OpenOffice/LibreOffice, text files
     QAction* m_languages[5] = {}; // Français, Anglais, Allemand, Espagnol, Autres...
     QAction* m_withNumbers = nullptr;
     QLabel* m_floatingHelpPanel = nullptr;
@@ -203,14 +203,14 @@ private:
     QAction* m_wheelZoom = nullptr;  // "Zoom par molette", read by the diagram windows
     QGroupBox* m_unitPanel = nullptr;
     QButtonGroup* m_unitChoice = nullptr;
-    std::filesystem::path m_pendingImport;     // a text table waiting for its unit
+    std::filesystem::path m_pendingImport;      // a text table waiting for its unit
     std::optional<io::SourceUnit> m_chosenUnit; // the unit of the read in progress
-    std::pair<int, int> m_savedCell{0, 0};   // analysis, column
-    std::pair<int, int> m_savedScroll{0, 0}; // horizontal, vertical scroll positions
+    std::pair<int, int> m_savedCell{0, 0};      // analysis, column
+    std::pair<int, int> m_savedScroll{0, 0};    // horizontal, vertical scroll positions
     bool m_ended = false;
-    int m_busy = 0;                 // work in progress (a read, a computation)
+    int m_busy = 0; // work in progress (a read, a computation)
     bool m_lastRunStopped = false;
-    QShortcut* m_stop = nullptr;    // Esc while busy
+    QShortcut* m_stop = nullptr; // Esc while busy
 };
 
 } // namespace vsq::app

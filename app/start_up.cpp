@@ -32,8 +32,8 @@ StartUp::~StartUp() = default;
 bool StartUp::start(const std::filesystem::path& directory)
 {
     // 1. One instance at a time: a lock file in the program directory.
-    m_lock = std::make_unique<QLockFile>(
-        QString::fromStdString((directory / kLockFileName).string()));
+    m_lock =
+        std::make_unique<QLockFile>(QString::fromStdString((directory / kLockFileName).string()));
     m_lock->setStaleLockTime(0);
     if (!m_lock->tryLock(0))
         return false;

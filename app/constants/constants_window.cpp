@@ -30,12 +30,12 @@ namespace vsq::app {
 
 namespace {
 
-constexpr int kWidth = 1180;  // pixels
-constexpr int kHeight = 760;  // pixels: the 31 species rows without scrolling
-constexpr int kSpeciesWidth = 430; // pixels, the species grid's share of the splitter
-constexpr int kRowHeight = 20;     // pixels
-constexpr int kMaxColumnWidth = 260; // pixels: long reactions do not push the numbers away
-constexpr int kTemperatureDigits = 10; // significant digits of the temperature field
+constexpr int kWidth = 1180;                  // pixels
+constexpr int kHeight = 760;                  // pixels: the 31 species rows without scrolling
+constexpr int kSpeciesWidth = 430;            // pixels, the species grid's share of the splitter
+constexpr int kRowHeight = 20;                // pixels
+constexpr int kMaxColumnWidth = 260;          // pixels: long reactions do not push the numbers away
+constexpr int kTemperatureDigits = 10;        // significant digits of the temperature field
 const char* const kDefaultTemperature = "25"; // degrees C
 
 QTableView* makeView(TextGridModel* model, QWidget* parent)
@@ -112,9 +112,8 @@ ConstantsWindow::ConstantsWindow(engine::SpeciesTable& species, engine::Constant
     layout->addWidget(splitter, 1);
     layout->addLayout(statusLine);
 
-    connect(m_modifiable, &QCheckBox::toggled, this, [this](bool on) {
-        m_constantsModel->setEditable(on);
-    });
+    connect(m_modifiable, &QCheckBox::toggled, this,
+            [this](bool on) { m_constantsModel->setEditable(on); });
     connect(m_calculate, &QPushButton::clicked, this, [this] { refreshKT(); });
     connect(m_temperature, &QLineEdit::editingFinished, this, [this] { refreshKT(); });
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
@@ -136,8 +135,7 @@ ConstantsWindow::ConstantsWindow(engine::SpeciesTable& species, engine::Constant
 
 long double ConstantsWindow::temperature() const
 {
-    return engine::parseNumber(m_temperature->text().toStdString(),
-                               m_constants.decimalSeparator());
+    return engine::parseNumber(m_temperature->text().toStdString(), m_constants.decimalSeparator());
 }
 
 void ConstantsWindow::setTemperature(long double celsius)
@@ -175,11 +173,10 @@ bool ConstantsWindow::save()
     question.letters = QStringLiteral("ONE");
     if (MessageDialog::askOnce(m_texts, this, question) != 'O')
         return false;
-    const auto written = io::saveCommaConstants(
-        m_constants, std::filesystem::path(io::kCommaConstantsFile));
+    const auto written =
+        io::saveCommaConstants(m_constants, std::filesystem::path(io::kCommaConstantsFile));
     if (!written) {
-        QMessageBox::warning(this, windowTitle(),
-                             QString::fromStdString(written.error().message));
+        QMessageBox::warning(this, windowTitle(), QString::fromStdString(written.error().message));
         return false;
     }
     return true;

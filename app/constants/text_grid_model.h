@@ -60,8 +60,8 @@ public:
     // Writes the text into the grid cell at once; refused while the model is read-only.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override
     {
-        if (!m_editable || role != Qt::EditRole || !index.isValid()
-            || index.row() + 1 >= static_cast<int>(m_grid.size()))
+        if (!m_editable || role != Qt::EditRole || !index.isValid() ||
+            index.row() + 1 >= static_cast<int>(m_grid.size()))
             return false;
         engine::TextRow& row = m_grid[static_cast<size_t>(index.row() + 1)];
         const auto column = static_cast<size_t>(index.column());

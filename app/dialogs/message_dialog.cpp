@@ -103,16 +103,18 @@ char MessageDialog::ask(const Question& question)
     if (QScreen* screen = QApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
     m_focus = m_picture && m_yes->isVisibleTo(this) ? static_cast<QWidget*>(m_yes)
-              : question.withInput              ? static_cast<QWidget*>(m_input)
-                                                : nullptr;
+              : question.withInput                  ? static_cast<QWidget*>(m_input)
+                                                    : nullptr;
     exec();
     return m_answer;
 }
 
-QString MessageDialog::inputText() const { return m_input->text(); }
+QString MessageDialog::inputText() const
+{
+    return m_input->text();
+}
 
-char MessageDialog::askOnce(const InterfaceTexts& texts, QWidget* parent,
-                            const Question& question)
+char MessageDialog::askOnce(const InterfaceTexts& texts, QWidget* parent, const Question& question)
 {
     MessageDialog dialog(texts, parent);
     return dialog.ask(question);
@@ -158,8 +160,7 @@ void MessageDialog::paintEvent(QPaintEvent*)
         QPainterPath drop;
         drop.moveTo(centre + QPointF(0, -40));
         drop.cubicTo(centre + QPointF(26, 0), centre + QPointF(22, 26), centre + QPointF(0, 26));
-        drop.cubicTo(centre + QPointF(-22, 26), centre + QPointF(-26, 0),
-                     centre + QPointF(0, -40));
+        drop.cubicTo(centre + QPointF(-22, 26), centre + QPointF(-26, 0), centre + QPointF(0, -40));
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(120, 220, 255, 220));
         painter.drawPath(drop);
@@ -209,8 +210,8 @@ void MessageDialog::keyPressEvent(QKeyEvent* event)
     // The letter before the first "&" of text 9 answers Yes; any other character cancels.
     const QString quit = m_texts.text(9);
     const qsizetype amp = quit.indexOf('&');
-    const bool yes = amp > 0 && event->text().compare(quit.mid(amp - 1, 1),
-                                                      Qt::CaseInsensitive) == 0;
+    const bool yes =
+        amp > 0 && event->text().compare(quit.mid(amp - 1, 1), Qt::CaseInsensitive) == 0;
     finishWith(yes ? 'O' : 'E');
 }
 

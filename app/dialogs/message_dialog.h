@@ -22,8 +22,8 @@ public:
         Question() = default;
         Question(QString title_, QString message_, QString letters_ = QStringLiteral("O"),
                  QString yes = {}, QString no = {})
-            : title(std::move(title_)), message(std::move(message_)),
-              letters(std::move(letters_)), noCaption(std::move(no)), yesCaption(std::move(yes))
+            : title(std::move(title_)), message(std::move(message_)), letters(std::move(letters_)),
+              noCaption(std::move(no)), yesCaption(std::move(yes))
         {
         }
         QString title;

@@ -31,8 +31,8 @@ namespace {
 // The typing rule of the grid: "." and "," become the decimal separator as they are typed.
 class CellDelegate : public QStyledItemDelegate {
 public:
-    CellDelegate(AnalysisGrid* grid, char separator) : QStyledItemDelegate(grid), m_grid(grid),
-        m_separator(separator)
+    CellDelegate(AnalysisGrid* grid, char separator)
+        : QStyledItemDelegate(grid), m_grid(grid), m_separator(separator)
     {
     }
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -56,7 +56,8 @@ public:
     // Releasing M (the mmol/L mark) confirms the value as Enter does.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_M) {
+        if (event->type() == QEvent::KeyRelease &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_M) {
             if (auto* line = qobject_cast<QLineEdit*>(watched)) {
                 emit commitData(line);
                 emit closeEditor(line, QAbstractItemDelegate::NoHint);
@@ -71,7 +72,8 @@ public:
         if (!line)
             return;
         const int row = index.row() + 1;
-        m_grid->writeCell(row, index.column(), m_grid->confirmedText(row, index.column(), line->text()));
+        m_grid->writeCell(row, index.column(),
+                          m_grid->confirmedText(row, index.column(), line->text()));
     }
 
 private:
@@ -369,15 +371,40 @@ QStringList AnalysisGrid::helpLines(int column) const
         return a >= 0 && b >= 0 && column >= a && column <= b;
     };
     static const std::pair<const char*, int> singles[] = {
-        {"n", 184},         {"Libellé", 187},        {"Date", 188},       {"Piper", 191},
-        {"Schoeller", 192}, {"Stiff", 193},          {"XY", 194},         {"Korjinski", 195},
-        {"Phreeq", 196},    {"Stat", 197},           {"TDS", 198},        {"T°C", 199},
-        {"pH", 200},        {"c25°C", 201},          {"c25Lab", 202},     {"cCALC", 203},
-        {"cC±%", 204},      {"BCa_ca", 205},         {"BCa_bic", 206},    {"BCa_tds", 207},
-        {"Bal=0% si HCO3=", 208}, {"Bal=0% si Ca=", 209}, {"Balance", 210}, {"refaire", 211},
-        {"Cations[meq]", 212}, {"Anions[meq]", 213}, {"H3O+", 215},       {"TOC", 220},
-        {"eH", 223},        {"TAC", 225},            {"dureté[°THf]", 226}, {"IEB", 227},
-        {"CMTD", 234},      {"FI", 237},
+        {"n", 184},
+        {"Libellé", 187},
+        {"Date", 188},
+        {"Piper", 191},
+        {"Schoeller", 192},
+        {"Stiff", 193},
+        {"XY", 194},
+        {"Korjinski", 195},
+        {"Phreeq", 196},
+        {"Stat", 197},
+        {"TDS", 198},
+        {"T°C", 199},
+        {"pH", 200},
+        {"c25°C", 201},
+        {"c25Lab", 202},
+        {"cCALC", 203},
+        {"cC±%", 204},
+        {"BCa_ca", 205},
+        {"BCa_bic", 206},
+        {"BCa_tds", 207},
+        {"Bal=0% si HCO3=", 208},
+        {"Bal=0% si Ca=", 209},
+        {"Balance", 210},
+        {"refaire", 211},
+        {"Cations[meq]", 212},
+        {"Anions[meq]", 213},
+        {"H3O+", 215},
+        {"TOC", 220},
+        {"eH", 223},
+        {"TAC", 225},
+        {"dureté[°THf]", 226},
+        {"IEB", 227},
+        {"CMTD", 234},
+        {"FI", 237},
     };
     if (name == QStringLiteral("Nom"))
         return {t(185), t(186), QString()};
@@ -391,8 +418,9 @@ QStringList AnalysisGrid::helpLines(int column) const
     if (name == QStringLiteral("age3H")) {
         const std::string c0 =
             engine::formatGeneral(m_session.settings.initialTritium, 15, m_session.separator);
-        return {t(222), QStringLiteral(" C0 = ") + QString::fromStdString(c0) +
-                            QStringLiteral(" valeur modifiable du fichier ~vasquels.~prm"),
+        return {t(222),
+                QStringLiteral(" C0 = ") + QString::fromStdString(c0) +
+                    QStringLiteral(" valeur modifiable du fichier ~vasquels.~prm"),
                 QString()};
     }
     for (const auto& [headerText, number] : singles)
@@ -440,9 +468,9 @@ void AnalysisGrid::mouseDoubleClickEvent(QMouseEvent* event)
     if (index.isValid()) {
         const QString name = header(index.column());
         static const QStringList selection = {
-            QStringLiteral("Groupe"),    QStringLiteral("Piper"), QStringLiteral("Schoeller"),
-            QStringLiteral("Stiff"),     QStringLiteral("XY"),    QStringLiteral("Korjinski"),
-            QStringLiteral("Stat"),      QStringLiteral("Phreeq")};
+            QStringLiteral("Groupe"), QStringLiteral("Piper"), QStringLiteral("Schoeller"),
+            QStringLiteral("Stiff"),  QStringLiteral("XY"),    QStringLiteral("Korjinski"),
+            QStringLiteral("Stat"),   QStringLiteral("Phreeq")};
         if (selection.contains(name)) {
             doubleClickCell(index.row() + 1, index.column());
             return;

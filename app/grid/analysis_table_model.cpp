@@ -11,7 +11,6 @@
 
 #include <QFont>
 
-
 namespace vsq::app {
 
 namespace {

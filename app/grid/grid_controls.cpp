@@ -117,7 +117,8 @@ GridControls::GridControls(AppSession& session, InterfaceTexts& texts, AnalysisG
         auto* b = new QPushButton(sortButtons[i].first, this);
         b->setObjectName(QStringLiteral("sort") + QChar::fromLatin1(sortButtons[i].second));
         sorts->addWidget(b, i / 2, i % 2);
-        connect(b, &QPushButton::clicked, this, [this, kind = sortButtons[i].second] { sort(kind); });
+        connect(b, &QPushButton::clicked, this,
+                [this, kind = sortButtons[i].second] { sort(kind); });
     }
     layout->addLayout(sorts);
 
@@ -129,9 +130,9 @@ GridControls::GridControls(AppSession& session, InterfaceTexts& texts, AnalysisG
     auto* copy = new QVBoxLayout(m_copyPanel);
     copy->addWidget(new QLabel(QStringLiteral("Copie"), m_copyPanel));
     m_copyChoice = new QComboBox(m_copyPanel);
-    for (auto choice : {engine::ConductivityCopy::CalculatedToLab,
-                        engine::ConductivityCopy::CalculatedToField,
-                        engine::ConductivityCopy::LabToField})
+    for (auto choice :
+         {engine::ConductivityCopy::CalculatedToLab, engine::ConductivityCopy::CalculatedToField,
+          engine::ConductivityCopy::LabToField})
         m_copyChoice->addItem(qtText(engine::conductivityCopyCaption(choice)));
     m_copyCondition = new QComboBox(m_copyPanel);
     m_copyCondition->addItem(qtText(engine::conductivityConditionCaption(true)));
@@ -178,7 +179,10 @@ void GridControls::setGlobalEntry(bool global)
     m_grid->setFixedColumns(global ? 0 : 1);
 }
 
-bool GridControls::globalEntry() const { return m_globalMode->isChecked(); }
+bool GridControls::globalEntry() const
+{
+    return m_globalMode->isChecked();
+}
 
 void GridControls::showCurrentValue()
 {
@@ -212,9 +216,9 @@ void GridControls::confirmNewValue()
     if (column < 9) {
         m_grid->writeCell(row, column, typed);
     } else {
-        const QString result = QString::fromStdString(engine::evaluateCellFormula(
-            table, m_session.species, row, column, typed.toStdString(), m_session.separator,
-            m_grid->feedback));
+        const QString result = QString::fromStdString(
+            engine::evaluateCellFormula(table, m_session.species, row, column, typed.toStdString(),
+                                        m_session.separator, m_grid->feedback));
         m_grid->writeCell(row, column, result);
         m_third->setText(result);
     }
@@ -230,9 +234,9 @@ void GridControls::insertAnalysis()
                             rendered(question.noCaption, m_texts));
     if (answer != 'O' && answer != 'N')
         return;
-    const int row = engine::insertAnalysis(
-        table, std::max(current, 1),
-        answer == 'O' ? engine::InsertPlace::Before : engine::InsertPlace::After);
+    const int row = engine::insertAnalysis(table, std::max(current, 1),
+                                           answer == 'O' ? engine::InsertPlace::Before
+                                                         : engine::InsertPlace::After);
     m_model->reset();
     setGlobalEntry(true);
     m_grid->setCurrentCell(row, std::max(m_grid->currentColumnIndex(), 1));
@@ -256,7 +260,8 @@ void GridControls::deleteAnalyses(bool upward)
         if (ask(QStringLiteral("Vasquels"), rendered(engine::deleteMoreQuestion(upward), m_texts),
                 QStringLiteral("ON")) != 'O')
             return;
-        scope = upward ? engine::DeleteScope::CurrentAndAbove : engine::DeleteScope::CurrentAndBelow;
+        scope =
+            upward ? engine::DeleteScope::CurrentAndAbove : engine::DeleteScope::CurrentAndBelow;
     } else if (answer != 'O') {
         return;
     }
@@ -334,8 +339,8 @@ void GridControls::copyConductivity()
 
 void GridControls::listColumns()
 {
-    const auto lines = engine::columnListLines(m_session.document.table,
-                                               m_texts.text(871).toStdString());
+    const auto lines =
+        engine::columnListLines(m_session.document.table, m_texts.text(871).toStdString());
     const auto list = m_session.programDirectory / "liste_mots_reserves.txt";
     (void)io::writeTextLines(list, lines);
     QString text;

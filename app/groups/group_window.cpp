@@ -40,7 +40,7 @@ public:
             const auto entry = static_cast<size_t>(index.row() + 1);
             if (entry < m_document.colours.size())
                 return toQColor(index.column() == 0 ? m_document.colours[entry].fill
-                                                      : m_document.colours[entry].border);
+                                                    : m_document.colours[entry].border);
         }
         if (role == Qt::ForegroundRole && index.isValid() && index.column() <= 1)
             return QColor(Qt::black);
@@ -97,7 +97,8 @@ GroupWindow::GroupWindow(engine::Document& document, InterfaceTexts& texts, QWid
     m_marks = new QLabel(this);
     layout->addWidget(m_marks);
     auto* marksRow = new QHBoxLayout;
-    marksRow->addWidget(new QLabel(QStringLiteral("Afficher ou non le sigle dans le repère"), this));
+    marksRow->addWidget(
+        new QLabel(QStringLiteral("Afficher ou non le sigle dans le repère"), this));
     m_area = new QComboBox(this);
     m_area->addItems({QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("L")});
     marksRow->addWidget(m_area);
@@ -108,13 +109,17 @@ GroupWindow::GroupWindow(engine::Document& document, InterfaceTexts& texts, QWid
     marksRow->addWidget(erase);
     marksRow->addWidget(cancelMarks);
     layout->addLayout(marksRow);
-    connect(show, &QPushButton::clicked, this, [this] { markLabel(true); close(); });
-    connect(erase, &QPushButton::clicked, this, [this] { markLabel(false); close(); });
+    connect(show, &QPushButton::clicked, this, [this] {
+        markLabel(true);
+        close();
+    });
+    connect(erase, &QPushButton::clicked, this, [this] {
+        markLabel(false);
+        close();
+    });
     connect(cancelMarks, &QPushButton::clicked, this, &QWidget::close);
 
-    colourChooser = [this](const QColor& initial) {
-        return QColorDialog::getColor(initial, this);
-    };
+    colourChooser = [this](const QColor& initial) { return QColorDialog::getColor(initial, this); };
     resize(360, 620);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().width() - static_cast<int>(1.5 * width()), width() / 2);
@@ -129,7 +134,8 @@ void GroupWindow::openFor(int row, const engine::TextGrid& styles)
     m_model->reload();
     const engine::AnalysisTable& table = m_document.table;
     auto cell = [&table, row](std::string_view column) {
-        return QString::fromStdString(std::string(engine::trimmed(table.cell(row, table.findColumn(column)))));
+        return QString::fromStdString(
+            std::string(engine::trimmed(table.cell(row, table.findColumn(column)))));
     };
     m_number->setText(cell("n"));
     m_name->setText(cell("Nom"));

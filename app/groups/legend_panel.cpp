@@ -89,8 +89,8 @@ LegendPanel::LegendPanel(engine::Document& document, InterfaceTexts& texts, QWid
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* top = new QHBoxLayout;
-    m_count = new QLabel(QString::number(engine::Document::kGroups) + QStringLiteral(" groupes"),
-                         this);
+    m_count =
+        new QLabel(QString::number(engine::Document::kGroups) + QStringLiteral(" groupes"), this);
     m_current = new QLabel(this);
     top->addWidget(m_count);
     top->addWidget(m_current);
@@ -109,9 +109,10 @@ LegendPanel::LegendPanel(engine::Document& document, InterfaceTexts& texts, QWid
     layout->addWidget(m_table, 1);
     connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
-                m_current->setText(QStringLiteral("Groupe ") +
-                                   QString::fromStdString(
-                                       m_document.legend[static_cast<size_t>(current.row() + 1)][0]));
+                m_current->setText(
+                    QStringLiteral("Groupe ") +
+                    QString::fromStdString(
+                        m_document.legend[static_cast<size_t>(current.row() + 1)][0]));
                 // Colours are chosen in the diagram windows and the group window.
                 if (current.column() == 2 || current.column() == 3)
                     tell(m_texts.text(935));
@@ -147,17 +148,17 @@ LegendPanel::LegendPanel(engine::Document& document, InterfaceTexts& texts, QWid
     auto* g = new QVBoxLayout(m_grouping);
     g->addWidget(new QLabel(QStringLiteral("Grouper les échantillons"), m_grouping));
     g->addWidget(new QLabel(QStringLiteral("( à partir des légendes des groupes )"), m_grouping));
-    g->addWidget(new QLabel(
-        QStringLiteral("légendes multiples séparées par la virgule ex: D, B,A"), m_grouping));
+    g->addWidget(new QLabel(QStringLiteral("légendes multiples séparées par la virgule ex: D, B,A"),
+                            m_grouping));
     m_field = choices(m_grouping, g, QStringLiteral("en fonction des..."),
                       {QStringLiteral("Noms"), QStringLiteral("Libellés")});
-    m_target = choices(m_grouping, g, QStringLiteral("cible "),
-                       {QStringLiteral("tous les échantillons"),
-                        QStringLiteral("non affectés à un groupe")});
-    m_comparison = choices(m_grouping, g, QStringLiteral("comparaison"),
-                           {QStringLiteral("égalité complète"),
-                            QStringLiteral("égalité partielle du début"),
-                            QStringLiteral("légende du groupe inclu dans le nom/libellé")});
+    m_target = choices(
+        m_grouping, g, QStringLiteral("cible "),
+        {QStringLiteral("tous les échantillons"), QStringLiteral("non affectés à un groupe")});
+    m_comparison =
+        choices(m_grouping, g, QStringLiteral("comparaison"),
+                {QStringLiteral("égalité complète"), QStringLiteral("égalité partielle du début"),
+                 QStringLiteral("légende du groupe inclu dans le nom/libellé")});
     m_ignoreCase = new QCheckBox(QStringLiteral("majuscule = minuscule"), m_grouping);
     m_ignoreCase->setChecked(true);
     g->addWidget(m_ignoreCase);
@@ -289,12 +290,11 @@ void LegendPanel::assignCyclically(int fromRow)
 {
     const int legends = engine::countLegends(m_document.legend);
     QString typed = QString::number(legends);
-    const char answer = ask(m_texts.text(170),
-                            m_texts.text(688) + QStringLiteral("\r\r") + m_texts.text(689) +
-                                QStringLiteral(" ") + QString::number(legends) +
-                                QStringLiteral(" ?"),
-                            QStringLiteral("ONE"), m_texts.text(139), m_texts.text(134), &typed,
-                            m_texts.text(721));
+    const char answer =
+        ask(m_texts.text(170),
+            m_texts.text(688) + QStringLiteral("\r\r") + m_texts.text(689) + QStringLiteral(" ") +
+                QString::number(legends) + QStringLiteral(" ?"),
+            QStringLiteral("ONE"), m_texts.text(139), m_texts.text(134), &typed, m_texts.text(721));
     m_cycle = typed.trimmed().toInt(); // held whatever the answer
     if (answer != 'O')
         return;
@@ -305,17 +305,15 @@ void LegendPanel::assignCyclically(int fromRow)
 void LegendPanel::runAutomaticGrouping()
 {
     engine::GroupingOptions options;
-    options.field = m_field->checkedId() == 1 ? engine::CompareField::Label
-                                              : engine::CompareField::Name;
+    options.field =
+        m_field->checkedId() == 1 ? engine::CompareField::Label : engine::CompareField::Name;
     options.target = m_target->checkedId() == 1 ? engine::GroupingTarget::WithoutGroup
                                                 : engine::GroupingTarget::All;
-    const engine::Comparison comparisons[3] = {engine::Comparison::Equal,
-                                               engine::Comparison::Prefix,
-                                               engine::Comparison::Contains};
+    const engine::Comparison comparisons[3] = {
+        engine::Comparison::Equal, engine::Comparison::Prefix, engine::Comparison::Contains};
     options.comparison = comparisons[std::max(0, m_comparison->checkedId())];
     options.ignoreCase = m_ignoreCase->isChecked();
-    options.emptyFirst = ask(QStringLiteral("Vasquels"),
-                             qtText(engine::kEmptyGroupsQuestion),
+    options.emptyFirst = ask(QStringLiteral("Vasquels"), qtText(engine::kEmptyGroupsQuestion),
                              QStringLiteral("ON")) == 'O';
     const engine::GroupingOutcome outcome =
         engine::groupAutomatically(m_document.table, m_document.legend, options, m_history);
@@ -353,18 +351,16 @@ void LegendPanel::oneGroupPerSample()
             QStringLiteral("ONE"), QStringLiteral("Noms"), QStringLiteral("Libellés"));
     if (answer != 'O' && answer != 'N')
         return;
-    engine::oneGroupPerSample(m_document.table,
-                              answer == 'O' ? engine::CompareField::Name
-                                            : engine::CompareField::Label,
-                              m_document.legend);
+    engine::oneGroupPerSample(
+        m_document.table, answer == 'O' ? engine::CompareField::Name : engine::CompareField::Label,
+        m_document.legend);
     reload();
     emit groupsChanged();
 }
 
 void LegendPanel::undo()
 {
-    if (ask(qtText(engine::kUndoTitle),
-            QString(), QStringLiteral("ONE")) != 'O')
+    if (ask(qtText(engine::kUndoTitle), QString(), QStringLiteral("ONE")) != 'O')
         return;
     engine::undoGrouping(m_document.table, m_history);
     emit groupsChanged();
@@ -372,9 +368,8 @@ void LegendPanel::undo()
 
 void LegendPanel::clearGroups()
 {
-    if (ask(qtText(engine::kClearTitle),
-            qtText(engine::kClearText),
-            QStringLiteral("ONE"), m_texts.text(286), m_texts.text(287)) != 'O')
+    if (ask(qtText(engine::kClearTitle), qtText(engine::kClearText), QStringLiteral("ONE"),
+            m_texts.text(286), m_texts.text(287)) != 'O')
         return;
     engine::clearGroups(m_document.table, m_history);
     emit groupsChanged();

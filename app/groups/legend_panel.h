@@ -91,8 +91,8 @@ private:
     QButtonGroup* m_target = nullptr;
     QButtonGroup* m_comparison = nullptr;
     QCheckBox* m_ignoreCase = nullptr;
-    int m_minimum = 2;      // the minimum group size of the legend generation
-    int m_cycle = 0;        // the last number typed for "=> 1..30"
+    int m_minimum = 2; // the minimum group size of the legend generation
+    int m_cycle = 0;   // the last number typed for "=> 1..30"
 };
 
 } // namespace vsq::app

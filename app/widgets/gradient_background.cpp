@@ -31,9 +31,9 @@ std::vector<GradientBand> gradientBands(int height, const QColor& top, const QCo
         GradientBand band;
         band.top = roundedDivision(static_cast<long long>(i) * height, 256);
         band.bottom = roundedDivision(static_cast<long long>(i + 1) * height, 256);
-        band.colour = QColor(channel(top.red(), bottom.red(), i),
-                             channel(top.green(), bottom.green(), i),
-                             channel(top.blue(), bottom.blue(), i));
+        band.colour =
+            QColor(channel(top.red(), bottom.red(), i), channel(top.green(), bottom.green(), i),
+                   channel(top.blue(), bottom.blue(), i));
         bands.push_back(band);
     }
     return bands;
@@ -45,9 +45,9 @@ void paintGradient(QPainter& painter, const QRect& area, const QColor& top, cons
     painter.setPen(Qt::NoPen);
     for (const GradientBand& band : gradientBands(area.height(), top, bottom))
         if (band.bottom > band.top)
-            painter.fillRect(QRect(area.left(), area.top() + band.top, area.width(),
-                                   band.bottom - band.top),
-                             band.colour);
+            painter.fillRect(
+                QRect(area.left(), area.top() + band.top, area.width(), band.bottom - band.top),
+                band.colour);
     painter.restore();
 }
 

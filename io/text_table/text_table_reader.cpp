@@ -30,12 +30,12 @@ using engine::AnalysisTable;
 // The columns that a text import fills, in this order; the table's extra columns follow.
 // "Cations" and "Anions" are the words a source header gives once its "[meq]" is cut.
 constexpr std::array<std::string_view, 48> kImportColumns = {
-    "n",      "Cations", "Anions", "Libellé", "TDS",    "Date",    "Groupe", "T°C",
-    "pH",     "c25°C",   "c25Lab", "Ca",      "Mg",     "Na",      "K",      "Fer",
-    "Fe(II)", "Fe(III)", "Mn",     "Sr",      "Li+",    "Al",      "NH4",    "HCO3",
-    "CO3",    "Cl",      "SO4",    "PO4",     "NO3",    "NO2",     "HS-",    "S2-",
-    "F",      "Br",      "CO2",    "SiO2",    "H4SiO4", "TOC",     "18O",    "13C",
-    "a_C14",  "2H",      "3H",     "eH",      "densité", "O2",     "Débit",  "TAC",
+    "n",      "Cations", "Anions", "Libellé", "TDS",     "Date", "Groupe", "T°C",
+    "pH",     "c25°C",   "c25Lab", "Ca",      "Mg",      "Na",   "K",      "Fer",
+    "Fe(II)", "Fe(III)", "Mn",     "Sr",      "Li+",     "Al",   "NH4",    "HCO3",
+    "CO3",    "Cl",      "SO4",    "PO4",     "NO3",     "NO2",  "HS-",    "S2-",
+    "F",      "Br",      "CO2",    "SiO2",    "H4SiO4",  "TOC",  "18O",    "13C",
+    "a_C14",  "2H",      "3H",     "eH",      "densité", "O2",   "Débit",  "TAC",
 };
 
 constexpr std::array<std::string_view, 3> kNameKeywords = {"NOM", "NAME", "SAMPLE"};
@@ -82,8 +82,8 @@ std::vector<std::string_view> splitTabs(std::string_view line)
 // The 0-based field that holds byte `position` of a tab-separated line.
 int fieldAt(std::string_view line, size_t position)
 {
-    return static_cast<int>(std::count(line.begin(), line.begin() + static_cast<long>(position),
-                                       '\t'));
+    return static_cast<int>(
+        std::count(line.begin(), line.begin() + static_cast<long>(position), '\t'));
 }
 
 // The header line as the import reads it: double quotes, "+" and "-" removed, accents
@@ -100,8 +100,7 @@ std::string rewriteHeader(std::string_view line, const CorrespondenceFile* corre
     std::string out(fields.front());
     for (size_t i = 1; i < fields.size(); ++i) {
         out.push_back('\t');
-        out += textImportCanonicalName(engine::toUpper(engine::trimmed(fields[i])),
-                                       correspondence);
+        out += textImportCanonicalName(engine::toUpper(engine::trimmed(fields[i])), correspondence);
     }
     return out;
 }
@@ -233,7 +232,7 @@ long double toMgFactor(std::string_view column, SourceUnit unit,
         return 1;
     if (unit == SourceUnit::MeqPerL && s->charge != 0)
         return s->molarMass / std::abs(s->charge); // g/mol per charge: mg per meq
-    return s->molarMass; // mmol/L, or meq/L of an uncharged species
+    return s->molarMass;                           // mmol/L, or meq/L of an uncharged species
 }
 
 } // namespace
@@ -302,10 +301,9 @@ struct ColumnPlan {
 
 } // namespace
 
-engine::Result<ImportSummary> TextTableReader::importViews(const std::vector<std::string_view>& lines,
-                                                           const std::string& path,
-                                                           engine::Document& document,
-                                                           const ImportOptions& options)
+engine::Result<ImportSummary>
+TextTableReader::importViews(const std::vector<std::string_view>& lines, const std::string& path,
+                             engine::Document& document, const ImportOptions& options)
 {
     // The unit: the file's own "#unit=" line wins over the user's choice.
     SourceUnit unit = SourceUnit::MgPerL;

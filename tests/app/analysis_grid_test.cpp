@@ -62,10 +62,20 @@ std::vector<std::string_view> splitTabs(std::string_view line)
 // columns.
 std::filesystem::path kwaleTable(const std::filesystem::path& directory)
 {
-    const std::pair<const char*, const char*> columns[] = {
-        {"Nom", "localization"}, {"Libellé", "geology"}, {"T°C", "T_avg"}, {"pH", "pH"},
-        {"c25°C", "conductivity"}, {"Ca", "Ca"}, {"Mg", "Mg"}, {"Na", "Na"}, {"K", "K"},
-        {"HCO3", "alkalinity"}, {"Cl", "Cl"}, {"SO4", "SO4"}, {"NO3", "NO3"}, {"F", "F"}};
+    const std::pair<const char*, const char*> columns[] = {{"Nom", "localization"},
+                                                           {"Libellé", "geology"},
+                                                           {"T°C", "T_avg"},
+                                                           {"pH", "pH"},
+                                                           {"c25°C", "conductivity"},
+                                                           {"Ca", "Ca"},
+                                                           {"Mg", "Mg"},
+                                                           {"Na", "Na"},
+                                                           {"K", "K"},
+                                                           {"HCO3", "alkalinity"},
+                                                           {"Cl", "Cl"},
+                                                           {"SO4", "SO4"},
+                                                           {"NO3", "NO3"},
+                                                           {"F", "F"}};
     auto lines = vsq::io::readTextLines(VSQ_SHARED_DATA_DIR "/real/kwale_2016_groundwater.tsv");
     if (!lines || lines->size() < 2)
         return {};
@@ -388,8 +398,8 @@ private slots:
         QVERIFY(legend->lastMessage()->text().contains(QStringLiteral("correspondances")));
         const int group = document.table.groupColumn();
         for (int r = 1; r <= document.table.analysisCount(); ++r) {
-            const std::string label(vsq::engine::trimmed(
-                document.table.cell(r, document.table.findColumn("Libellé"))));
+            const std::string label(
+                vsq::engine::trimmed(document.table.cell(r, document.table.findColumn("Libellé"))));
             if (label == "Sandstones")
                 QCOMPARE(std::string(vsq::engine::trimmed(document.table.cell(r, group))),
                          std::string("1"));
@@ -419,9 +429,12 @@ private slots:
             };
             legend->assignCyclically(1);
         }
-        QCOMPARE(std::string(vsq::engine::trimmed(document.table.cell(1, group))), std::string("1"));
-        QCOMPARE(std::string(vsq::engine::trimmed(document.table.cell(4, group))), std::string("1"));
-        QCOMPARE(std::string(vsq::engine::trimmed(document.table.cell(6, group))), std::string("3"));
+        QCOMPARE(std::string(vsq::engine::trimmed(document.table.cell(1, group))),
+                 std::string("1"));
+        QCOMPARE(std::string(vsq::engine::trimmed(document.table.cell(4, group))),
+                 std::string("1"));
+        QCOMPARE(std::string(vsq::engine::trimmed(document.table.cell(6, group))),
+                 std::string("3"));
 
         // A new fill colour for group 3 reaches the grid's "Groupe" cells of that group.
         vsq::app::GroupWindow* groupWindow = m_window->groupWindow();
@@ -436,7 +449,8 @@ private slots:
         groupWindow->openFor(6, document.piper.styles);
         groupWindow->selectStyleRow(5);
         groupWindow->validate();
-        QCOMPARE(std::string(vsq::engine::trimmed(document.table.cell(6, group))), std::string("5"));
+        QCOMPARE(std::string(vsq::engine::trimmed(document.table.cell(6, group))),
+                 std::string("5"));
     }
 
     // The legend's own commands: copy, paste, sort, erase.
@@ -454,7 +468,8 @@ private slots:
         }
         QCOMPARE(legend[2][1], std::string("sources"));
         panel->copyLegends();
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("forages\nsources\nbarrage\n"));
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("forages\nsources\nbarrage\n"));
         {
             DialogAnswerer answers({'O'});
             panel->sortLegends();
@@ -596,7 +611,8 @@ private slots:
         table.setCell(4, table.groupColumn(), "45"); // beyond 30: entry 0
         QCOMPARE(model->cellColours(3, table.groupColumn()).background, QColor(255, 255, 255));
         QCOMPARE(m_grid->helpLines(columnOf(*m_startUp, "pH"))[0], m_startUp->texts()->text(200));
-        QVERIFY(m_grid->helpLines(table.groupColumn())[0].startsWith(m_startUp->texts()->text(189)));
+        QVERIFY(
+            m_grid->helpLines(table.groupColumn())[0].startsWith(m_startUp->texts()->text(189)));
         QVERIFY(vsq::test::saveScreenshot(m_window, QStringLiteral("grid_example")));
 
         // The floating help follows the option: the lines next to the pointer, or nothing.

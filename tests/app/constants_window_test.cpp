@@ -39,9 +39,9 @@ enum class Source { BuiltIn, Database };
 
 ConstantsTable loadTable(Source source, char separator)
 {
-    const std::filesystem::path database =
-        source == Source::Database ? std::filesystem::path(VSQ_DATA_DIR "/wateq4f.dat")
-                                   : std::filesystem::path();
+    const std::filesystem::path database = source == Source::Database
+                                               ? std::filesystem::path(VSQ_DATA_DIR "/wateq4f.dat")
+                                               : std::filesystem::path();
     auto table = vsq::io::loadConstantsFrom(database, separator);
     if (!table)
         qFatal("constants table not loaded: %s", table.error().message.c_str());
@@ -184,15 +184,27 @@ void ConstantsWindowTest::showsTheTables_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("calciumMass"); // g/mol
 
-    QTest::newRow("built-in, point") << Source::BuiltIn << "." << "-8.48" << "-16.54" << ""
+    QTest::newRow("built-in, point") << Source::BuiltIn << "."
+                                     << "-8.48"
+                                     << "-16.54"
+                                     << ""
                                      << "40.08";
     // The built-in lines are kept as written; computed cells take the table's separator.
-    QTest::newRow("built-in, comma") << Source::BuiltIn << "," << "-8.48" << "-16,54" << ""
+    QTest::newRow("built-in, comma") << Source::BuiltIn << ","
+                                     << "-8.48"
+                                     << "-16,54"
+                                     << ""
                                      << "40.08";
-    QTest::newRow("database, point") << Source::Database << "." << "-8.48" << "-17.09"
-                                     << "de wateq4f.dat" << "40.08";
-    QTest::newRow("database, comma") << Source::Database << "," << "-8,48" << "-17,09"
-                                     << "de wateq4f.dat" << "40.08";
+    QTest::newRow("database, point") << Source::Database << "."
+                                     << "-8.48"
+                                     << "-17.09"
+                                     << "de wateq4f.dat"
+                                     << "40.08";
+    QTest::newRow("database, comma") << Source::Database << ","
+                                     << "-8,48"
+                                     << "-17,09"
+                                     << "de wateq4f.dat"
+                                     << "40.08";
 }
 
 void ConstantsWindowTest::showsTheTables()
@@ -296,31 +308,47 @@ void ConstantsWindowTest::calculateRefreshesKT_data()
 {
     QTest::addColumn<Source>("source");
     QTest::addColumn<QString>("separator");
-    QTest::addColumn<QString>("typed");     // the temperature field, degrees C
-    QTest::addColumn<bool>("withReturn");   // Return in the field instead of the button
+    QTest::addColumn<QString>("typed");   // the temperature field, degrees C
+    QTest::addColumn<bool>("withReturn"); // Return in the field instead of the button
     QTest::addColumn<QString>("constant");
-    QTest::addColumn<QString>("logKT");     // its Log(K(T)) cell afterwards
-    QTest::addColumn<QString>("kt");        // its K(T) cell afterwards
+    QTest::addColumn<QString>("logKT"); // its Log(K(T)) cell afterwards
+    QTest::addColumn<QString>("kt");    // its K(T) cell afterwards
 
     // Dolomite by van 't Hoff: the database's from -17.09 with dH -9.436 kcal/mol, the
     // built-in one from -16.54 with -11.09; calcite of the database by the analytical
     // expression.
-    QTest::newRow("dolomite at 10, point") << Source::Database << "." << "10" << false << "Kd"
-                                           << "-16.7239" << "0";
-    QTest::newRow("dolomite at 10, comma") << Source::Database << "," << "10" << false << "Kd"
-                                           << "-16,7239" << "0";
-    QTest::newRow("point typed, comma table") << Source::Database << "," << "10.0" << false
-                                              << "Kd" << "-16,7239" << "0";
-    QTest::newRow("comma typed, point table") << Source::Database << "." << "10,0" << false
-                                              << "Kd" << "-16.7239" << "0";
-    QTest::newRow("Return in the field") << Source::Database << "." << "10" << true << "Kd"
-                                         << "-16.7239" << "0";
-    QTest::newRow("database calcite at 10") << Source::Database << "." << "10" << false << "Kc"
-                                            << "-8.4105" << "0.0000000039";
-    QTest::newRow("built-in dolomite at 10") << Source::BuiltIn << "." << "10" << false << "Kd"
-                                             << "-16.1098" << "0";
-    QTest::newRow("built-in dolomite at 40") << Source::BuiltIn << "." << "40" << false << "Kd"
-                                             << "-16.929" << "0";
+    QTest::newRow("dolomite at 10, point") << Source::Database << "."
+                                           << "10" << false << "Kd"
+                                           << "-16.7239"
+                                           << "0";
+    QTest::newRow("dolomite at 10, comma") << Source::Database << ","
+                                           << "10" << false << "Kd"
+                                           << "-16,7239"
+                                           << "0";
+    QTest::newRow("point typed, comma table") << Source::Database << ","
+                                              << "10.0" << false << "Kd"
+                                              << "-16,7239"
+                                              << "0";
+    QTest::newRow("comma typed, point table") << Source::Database << "."
+                                              << "10,0" << false << "Kd"
+                                              << "-16.7239"
+                                              << "0";
+    QTest::newRow("Return in the field") << Source::Database << "."
+                                         << "10" << true << "Kd"
+                                         << "-16.7239"
+                                         << "0";
+    QTest::newRow("database calcite at 10") << Source::Database << "."
+                                            << "10" << false << "Kc"
+                                            << "-8.4105"
+                                            << "0.0000000039";
+    QTest::newRow("built-in dolomite at 10") << Source::BuiltIn << "."
+                                             << "10" << false << "Kd"
+                                             << "-16.1098"
+                                             << "0";
+    QTest::newRow("built-in dolomite at 40") << Source::BuiltIn << "."
+                                             << "40" << false << "Kd"
+                                             << "-16.929"
+                                             << "0";
 }
 
 void ConstantsWindowTest::calculateRefreshesKT()
@@ -375,10 +403,14 @@ void ConstantsWindowTest::setTemperatureFillsTheFieldAndRefreshes_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("dolomite"); // Log(K(T)) of Kd
 
-    QTest::newRow("10, point") << "." << 10.0 << "10" << "-16.1098";
-    QTest::newRow("10, comma") << "," << 10.0 << "10" << "-16,1098";
-    QTest::newRow("25, point") << "." << 25.0 << "25" << "-16.54";
-    QTest::newRow("12.5, comma") << "," << 12.5 << "12,5" << "-16,1846";
+    QTest::newRow("10, point") << "." << 10.0 << "10"
+                               << "-16.1098";
+    QTest::newRow("10, comma") << "," << 10.0 << "10"
+                               << "-16,1098";
+    QTest::newRow("25, point") << "." << 25.0 << "25"
+                               << "-16.54";
+    QTest::newRow("12.5, comma") << "," << 12.5 << "12,5"
+                                 << "-16,1846";
 }
 
 void ConstantsWindowTest::setTemperatureFillsTheFieldAndRefreshes()
@@ -406,8 +438,10 @@ void ConstantsWindowTest::cappedLogKShowsOnTheStatusLine_data()
     QTest::addColumn<QString>("logK25");
     QTest::addColumn<QString>("shown"); // Log(K(T)) afterwards
 
-    QTest::newRow("above 4000") << "5000" << "4000";
-    QTest::newRow("below -4000") << "-5000" << "-4000";
+    QTest::newRow("above 4000") << "5000"
+                                << "4000";
+    QTest::newRow("below -4000") << "-5000"
+                                 << "-4000";
 }
 
 void ConstantsWindowTest::cappedLogKShowsOnTheStatusLine()
@@ -483,8 +517,8 @@ void ConstantsWindowTest::saveAsksThenWritesTheCommaFile()
 
     QVERIFY(asked.shown);
     QCOMPARE(asked.title, m_texts.text(524));
-    QCOMPARE(asked.message, m_texts.text(525) + "\n\n" + m_texts.text(526) + "\n\n"
-                                + m_texts.text(527));
+    QCOMPARE(asked.message,
+             m_texts.text(525) + "\n\n" + m_texts.text(526) + "\n\n" + m_texts.text(527));
     QCOMPARE(QFile::exists(path), written || fileBefore);
     if (written) {
         const auto lines = vsq::io::readTextLines(path.toStdString());
@@ -506,10 +540,14 @@ void ConstantsWindowTest::leavingTheSpeciesGridRefreshesTheRecords_data()
     QTest::addColumn<bool>("withReturn"); // the edit closed before the focus leaves
     QTest::addColumn<double>("mass");     // g/mol
 
-    QTest::newRow("point") << "." << "41.5" << true << 41.5;
-    QTest::newRow("comma table, comma typed") << "," << "41,5" << true << 41.5;
-    QTest::newRow("comma table, point typed") << "," << "41.5" << true << 41.5;
-    QTest::newRow("editor still open") << "." << "41.5" << false << 41.5;
+    QTest::newRow("point") << "."
+                           << "41.5" << true << 41.5;
+    QTest::newRow("comma table, comma typed") << ","
+                                              << "41,5" << true << 41.5;
+    QTest::newRow("comma table, point typed") << ","
+                                              << "41.5" << true << 41.5;
+    QTest::newRow("editor still open") << "."
+                                       << "41.5" << false << 41.5;
 }
 
 void ConstantsWindowTest::leavingTheSpeciesGridRefreshesTheRecords()

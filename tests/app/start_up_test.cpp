@@ -409,7 +409,8 @@ private slots:
         const auto& table = startUp.session()->document.table;
         QCOMPARE(table.analysisCount(), 2);
         // 2 meq/L of Ca2+ is 2 x 40.08 / 2 mg/L.
-        QVERIFY(std::fabs(static_cast<double>(table.value(1, table.findColumn("Ca"))) - 40.08) < 1e-9);
+        QVERIFY(std::fabs(static_cast<double>(table.value(1, table.findColumn("Ca"))) - 40.08) <
+                1e-9);
         // The next text table without a unit asks again: the choice served one import.
         QVERIFY(!window->readFile(path));
         QVERIFY(window->unitPanel()->isVisible());
@@ -422,7 +423,8 @@ private slots:
         {
             std::ofstream out(directory.path() / "~vasquels.~prm", std::ios::binary);
             out << "garbage without equals\r\n\xff\xfe\x01\r\n==\r\ncoef_085_TDS_EC=0.9;\r\n"
-                << "tableur = Nimporte\r\n" << std::string(100000, 'x') << "\r\n";
+                << "tableur = Nimporte\r\n"
+                << std::string(100000, 'x') << "\r\n";
         }
         StartUp startUp;
         QVERIFY(startUp.start(directory.path()));

@@ -66,10 +66,18 @@ private:
         if (onDialog)
             onDialog(dialog);
         switch (m_answers[m_next++]) {
-        case 'O': dialog->yesButton()->click(); break;
-        case 'N': dialog->noButton()->click(); break;
-        case 'K': dialog->okButton()->click(); break;
-        default: dialog->cancelButton()->click(); break;
+        case 'O':
+            dialog->yesButton()->click();
+            break;
+        case 'N':
+            dialog->noButton()->click();
+            break;
+        case 'K':
+            dialog->okButton()->click();
+            break;
+        default:
+            dialog->cancelButton()->click();
+            break;
         }
     }
 
