@@ -88,11 +88,17 @@ GridControls::GridControls(AppSession& session, InterfaceTexts& texts, AnalysisG
         b->setObjectName(places[i]);
         moves->addWidget(b, i / 3, i % 3);
         connect(b, &QPushButton::clicked, this, [this, where = places[i]] { navigate(where); });
+        // The four named places take their captions from the language file.
+        const int caption[6] = {33, 0, 0, 34, 31, 32};
+        if (caption[i])
+            texts.caption(b, caption[i]);
     }
     layout->addLayout(moves);
 
     auto* search = new QVBoxLayout;
-    search->addWidget(new QLabel(QStringLiteral("Rechercher dans Nom/Libellé"), this));
+    auto* searchCaption = new QLabel(QStringLiteral("Rechercher dans Nom/Libellé"), this);
+    search->addWidget(searchCaption);
+    texts.caption(searchCaption, 8);
     m_search = new QLineEdit(this);
     search->addWidget(m_search);
     auto* searchButtons = new QHBoxLayout;
@@ -103,8 +109,14 @@ GridControls::GridControls(AppSession& session, InterfaceTexts& texts, AnalysisG
     layout->addLayout(search);
 
     auto* rows = new QVBoxLayout;
-    button(rows, QStringLiteral("Insérer une analyse"), [this] { insertAnalysis(); });
-    button(rows, QStringLiteral("Supprimer vers le bas"), [this] { deleteAnalyses(false); });
+    QPushButton* insert =
+        button(rows, QStringLiteral("Insérer une analyse"), [this] { insertAnalysis(); });
+    QPushButton* deleteDown =
+        button(rows, QStringLiteral("Supprimer vers le bas"), [this] { deleteAnalyses(false); });
+    texts.hint(insert, 26);
+    texts.caption(insert, 27);
+    texts.hint(deleteDown, 28);
+    texts.caption(deleteDown, 29);
     button(rows, QStringLiteral("haut"), [this] { deleteAnalyses(true); });
     layout->addLayout(rows);
 

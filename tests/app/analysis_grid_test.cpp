@@ -574,6 +574,23 @@ private slots:
         QCOMPARE(m_grid->fixedColumns(), 0);
     }
 
+    // The controls around the grid take their captions and hints from the language file.
+    void gridControlsFollowTheLanguage()
+    {
+        auto* start = m_window->controls()->findChild<QPushButton*>(QStringLiteral("<< Début"));
+        QVERIFY(start);
+        QCOMPARE(start->text(), QStringLiteral("<< Début"));
+        m_window->chooseLanguage("Vasquel_lng.en.txt");
+        QCOMPARE(start->text(), QStringLiteral("<< Start"));
+        QStringList captions;
+        for (QPushButton* button : m_window->controls()->findChildren<QPushButton*>())
+            captions << button->text();
+        QVERIFY(captions.contains(m_startUp->texts()->text(27))); // "Insérer une analyse"
+        QVERIFY(captions.contains(m_startUp->texts()->text(29))); // "Supprimer vers le bas"
+        start->click(); // the place does not depend on the caption
+        QCOMPARE(m_grid->currentColumnIndex(), 0);
+    }
+
     // The legend's texts reach the diagrams' style tables.
     void legendReachesTheStyleTables()
     {
