@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace vsq::engine {
 
@@ -63,18 +64,38 @@ void AnalysisTable::initialise()
     refreshCachedColumns();
 }
 
-void AnalysisTable::ensureCapacity(Row& row, size_t bytes)
+void AnalysisTable::makeRoom(int row, size_t extra)
 {
-    if (bytes <= row.capacity)
+    Row& r = m_rows[static_cast<size_t>(row)];
+    if (r.size + extra <= r.capacity)
         return;
+    const size_t live = r.size - r.unused;
+    if (r.data && live + extra <= r.capacity) {
+        compact(row); // the replaced texts make the room: no new piece
+        return;
+    }
     // Growing rows double, so that a row written cell by cell moves a few times only.
-    const size_t capacity = std::max({bytes, size_t{2} * row.capacity, size_t{64}});
+    const size_t capacity = std::max({live + extra, size_t{2} * r.capacity, size_t{64}});
     char* data = m_arena.allocate(capacity);
-    if (row.size > 0)
-        std::copy_n(row.data, row.size, data);
-    m_arena.release(row.capacity);
-    row.data = data;
-    row.capacity = static_cast<std::uint32_t>(capacity);
+    r.size = static_cast<std::uint32_t>(copyLiveTexts(row, data));
+    m_arena.release(r.capacity);
+    r.data = data;
+    r.capacity = static_cast<std::uint32_t>(capacity);
+    r.unused = 0;
+}
+
+size_t AnalysisTable::copyLiveTexts(int row, char* to)
+{
+    const char* from = m_rows[static_cast<size_t>(row)].data;
+    std::uint32_t at = 0;
+    for (int c = 0; c < m_columnCount; ++c) {
+        Span& span = spanOf(row, c);
+        if (span.length > 0)
+            std::memcpy(to + at, from + span.start, span.length);
+        span.start = at;
+        at += span.length;
+    }
+    return at;
 }
 
 void AnalysisTable::setCell(int row, int column, std::string_view text)
@@ -96,7 +117,7 @@ void AnalysisTable::setCell(int row, int column, std::string_view text)
         span.length = static_cast<std::uint32_t>(text.size());
         return;
     }
-    ensureCapacity(r, r.size + text.size());
+    makeRoom(row, text.size());
     r.unused += span.length;
     span.start = r.size;
     span.length = static_cast<std::uint32_t>(text.size());
@@ -113,20 +134,13 @@ void AnalysisTable::setCell(int row, int column, std::string_view text)
 
 void AnalysisTable::compact(int row)
 {
+    // The live texts go through a scratch copy, in column order, back to the start of the row's
+    // own piece: the row keeps its room and the arena is not asked for more.
     Row& r = m_rows[static_cast<size_t>(row)];
-    const size_t live = r.size - r.unused;
-    char* data = m_arena.allocate(std::max<size_t>(live, 1));
-    std::uint32_t at = 0;
-    for (int c = 0; c < m_columnCount; ++c) {
-        Span& span = spanOf(row, c);
-        std::copy_n(r.data + span.start, span.length, data + at);
-        span.start = at;
-        at += span.length;
-    }
-    m_arena.release(r.capacity);
-    r.data = data;
-    r.size = at;
-    r.capacity = static_cast<std::uint32_t>(std::max<size_t>(live, 1));
+    m_compactBuffer.resize(std::max<size_t>(m_compactBuffer.size(), r.size - r.unused));
+    const size_t live = copyLiveTexts(row, m_compactBuffer.data());
+    std::memcpy(r.data, m_compactBuffer.data(), live);
+    r.size = static_cast<std::uint32_t>(live);
     r.unused = 0;
 }
 
@@ -172,7 +186,7 @@ void AnalysisTable::reserveRows(int rows)
 void AnalysisTable::reserveRowText(int row, size_t bytes)
 {
     if (row >= 0 && row < rowCount())
-        ensureCapacity(m_rows[static_cast<size_t>(row)], bytes);
+        makeRoom(row, bytes);
 }
 
 std::vector<std::string> AnalysisTable::rowTexts(int row) const

@@ -62,13 +62,18 @@ public:
     void insertRows(int at, int count);
     // Room for `rows` rows without reallocation (a reader that knows its line count).
     void reserveRows(int rows);
-    // Room for `bytes` of cell text in a row (a writer that knows how long its row will be).
+    // Room for `bytes` more of cell text at the end of a row (a writer that knows how much its
+    // row will grow): the row's replaced texts are squeezed out first, and it moves to a larger
+    // piece only when its live text and `bytes` do not fit its own.
     void reserveRowText(int row, size_t bytes);
     // The bytes a row's cell texts take now, those of replaced texts included.
     size_t rowTextSize(int row) const
     {
         return row >= 0 && row < rowCount() ? m_rows[static_cast<size_t>(row)].size : 0;
     }
+    // The bytes of text store the table holds: every row's piece, the pieces rows have left
+    // until the store is rewritten.
+    size_t storedTextBytes() const { return m_arena.allocated(); }
     void removeRows(int first, int count);
     // Reorders rows 1 to order.size(): row r receives the row that stood at order[r - 1]. The
     // rows' texts move, none is copied. `order` must be a permutation of 1 .. order.size()
@@ -121,8 +126,9 @@ private:
     // A row keeps its cell texts back to back in one piece of the table's text arena, each cell
     // a span of it: the rows of a table lie in a few large blocks instead of one heap block
     // each. A text that grows moves to the end of its row (the row moving to a larger piece
-    // when it must); the bytes it leaves are reclaimed when they outweigh the live ones, and the
-    // arena is rewritten when its garbage outweighs the live text. The spans of all rows lie in
+    // when it must); the bytes it leaves are reclaimed in the row's own piece when they outweigh
+    // the live ones or when the row runs out of room, and the arena is rewritten when its
+    // garbage (the pieces rows have left) outweighs the live text. The spans of all rows lie in
     // one array, row after row.
     struct Span {
         std::uint32_t start = 0;
@@ -144,11 +150,15 @@ private:
         return m_spans[static_cast<size_t>(row) * static_cast<size_t>(m_columnCount) +
                        static_cast<size_t>(column)];
     }
+    // Squeezes a row's replaced texts out, in its own piece.
     void compact(int row);
+    // Copies a row's live texts, column after column, to `to` and points its spans there; the
+    // bytes copied.
+    size_t copyLiveTexts(int row, char* to);
     void emptyRow(int row);
     void releaseRow(Row& row) { m_arena.release(row.capacity); row = Row{}; }
-    // Room for `bytes` in a row, moving it to a larger piece when needed.
-    void ensureCapacity(Row& row, size_t bytes);
+    // Room for `extra` more bytes at a row's end.
+    void makeRoom(int row, size_t extra);
     // The rows' texts into a fresh arena, once the garbage outweighs the live text.
     void compactArena();
 
@@ -156,6 +166,7 @@ private:
     std::vector<Row> m_rows;
     std::vector<Span, LargeAllocator<Span>> m_spans; // rowCount() x m_columnCount
     std::vector<std::string> m_extraColumns;
+    std::vector<char> m_compactBuffer; // scratch of `compact`
     int m_columnCount = 0;
     int m_analysisCount = 0;
     int m_groupColumn = -1;

@@ -1135,9 +1135,11 @@ Result<RunSummary> Run::run()
             m_feedback->progress(label, row, n);
         }
         // The row grows by about as much as the rows before it did (a first run writes some
-        // 2.5 kB of cells): room made once instead of the string doubling three or four times.
+        // 2.5 kB of cells): room made once instead of the row doubling three or four times. A
+        // later run rewrites texts of the same length in place and finds its room in the texts
+        // it replaced.
+        m_table.reserveRowText(row, m_rowGrowth);
         const size_t before = m_table.rowTextSize(row);
-        m_table.reserveRowText(row, before + m_rowGrowth);
         const bool computed = computeAnalysis(row, state);
         commit();
         if (const size_t after = m_table.rowTextSize(row); after > before)

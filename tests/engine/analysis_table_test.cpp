@@ -215,6 +215,7 @@ TEST(AnalysisTable, RowBuffersKeepEveryCellAndReclaimReplacedTexts)
         table.setCell(1, c, "r1c" + std::to_string(c));
         table.setCell(2, c, std::string(static_cast<size_t>(c % 7), 'x'));
     }
+    const size_t stored = table.storedTextBytes();
     for (int pass = 0; pass < 1000; ++pass) {
         table.setCell(1, 5, "1E-7");
         table.setCell(1, 5, "1.00230298376612E-7 and a little more");
@@ -224,6 +225,9 @@ TEST(AnalysisTable, RowBuffersKeepEveryCellAndReclaimReplacedTexts)
     for (int c = 0; c < columns; ++c)
         live += table.cell(1, c).size();
     EXPECT_LE(table.rowTextSize(1), live + live / 2 + 600);
+    // The replaced texts are reclaimed where they lie: the row takes no new piece of the store
+    // once it has room for its live text.
+    EXPECT_LE(table.storedTextBytes(), stored + 4 * live);
 
     table.setColumnCount(columns + 2); // an appended column starts empty
     table.setCell(2, columns + 1, "new");

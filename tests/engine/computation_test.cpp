@@ -1184,8 +1184,13 @@ TEST_P(IonCells, ASecondRunGivesTheSameTexts)
             const auto first = sheet.snapshot();
             ASSERT_TRUE(runOn(sheet, tables, options).has_value());
             const auto second = sheet.snapshot();
-            ASSERT_TRUE(runOn(sheet, tables, options).has_value());
-            EXPECT_EQ(sheet.snapshot(), second) << "the third run changed a cell";
+            // Later runs write their texts where the earlier ones lie: the rows need no new
+            // room from the table's text store, however often the table is computed again.
+            const size_t stored = sheet.table().storedTextBytes();
+            for (int run = 0; run < 20; ++run)
+                ASSERT_TRUE(runOn(sheet, tables, options).has_value());
+            EXPECT_EQ(sheet.snapshot(), second) << "a later run changed a cell";
+            EXPECT_EQ(sheet.table().storedTextBytes(), stored);
             // From the first run on, empty ion cells (twenty spaces and " | ...") included.
             for (size_t r = 0; r < first.size(); ++r)
                 for (size_t c = 0; c < first[r].size(); ++c)
