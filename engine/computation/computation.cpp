@@ -267,6 +267,12 @@ private:
     std::vector<IonColumn> m_activityColumns;  // "Ca" to "H4SiO4" but "SiO2": the activities
     int m_hydrogenSum = -1, m_hydroxideSum = -1, m_hco3Sum = -1; // indices in m_sumColumns
     std::vector<std::pair<int, const Species*>> m_hydrogenActivity; // H3O+ and OH- only
+    // The partial sums of the ions before m_prefixEnd, the first that the passes change.
+    struct PartialSums {
+        long double cations, anions, tds, ionicStrength;
+    } m_prefix{};
+    size_t m_prefixEnd = 0;
+    bool m_prefixKept = false;
     long double m_conductivitySum = 0;
     std::string m_scratch;  // the cell being edited
     size_t m_rowGrowth = 0; // the most a row's text has grown in this run, bytes
@@ -386,6 +392,10 @@ void Run::findColumns()
                 m_hco3Sum = static_cast<int>(m_sumColumns.size());
             m_sumColumns.push_back(ion);
         }
+        m_prefixEnd = m_sumColumns.size();
+        for (const int changing : {m_hydrogenSum, m_hydroxideSum, m_hco3Sum})
+            if (changing >= 0)
+                m_prefixEnd = std::min(m_prefixEnd, static_cast<size_t>(changing));
     }
     if (ca >= 0 && h4sio4 >= 0) {
         for (int col = ca; col <= h4sio4; ++col) {
@@ -420,32 +430,52 @@ void Run::readIons(int row)
         ion.value = parseNumber(text(row, ion.column), m_separator, m_feedback);
         ion.termsOf = NAN; // a new analysis: every term made anew
     }
+    m_prefixKept = false;
 }
 
 // Step 6: the sums, restarted at every call. False when the ionic strength is negative.
 bool Run::sums(AnalysisState& state)
 {
-    state.cations = state.anions = state.tds = state.ionicStrength = 0;
-    for (IonColumn& ion : m_sumColumns) {
+    // The ions before the first one that the passes over H3O+, OH- and HCO3 change add up to
+    // the same partial sums at every call of an analysis: those are kept from its first call
+    // and the sums go on from them (the same operations in the same order, so the same bits).
+    size_t from = 0;
+    if (m_prefixKept) {
+        state.cations = m_prefix.cations;
+        state.anions = m_prefix.anions;
+        state.tds = m_prefix.tds;
+        state.ionicStrength = m_prefix.ionicStrength;
+        from = m_prefixEnd;
+    } else {
+        state.cations = state.anions = state.tds = state.ionicStrength = 0;
+    }
+    for (size_t i = from; i < m_sumColumns.size(); ++i) {
+        if (i == m_prefixEnd && !m_prefixKept) {
+            m_prefix = {state.cations, state.anions, state.tds, state.ionicStrength};
+            m_prefixKept = true;
+        }
+        IonColumn& ion = m_sumColumns[i];
         SpeciesWork& w = state.of(ion.species);
         const Species& s = *ion.record;
         if (!(ion.termsOf == ion.value)) {
+            // A new value: its terms, and the work record that the later steps read (kept
+            // from one call to the next of the same analysis).
             ion.mg = (ion.value < 0 ? 0 : ion.value) * ion.factor;
             ion.mmol = s.molarMass != 0 ? ion.mg / s.molarMass : 0;
             ion.meq = std::abs(s.charge) * ion.mmol;
             ion.ionicTerm = ion.mmol / 1000 * s.charge * s.charge;
             ion.termsOf = ion.value;
+            w.mg = ion.mg;
+            w.mmol = ion.mmol;
+            w.meq = ion.meq;
+            w.ionicTerm = ion.ionicTerm;
         }
-        w.mg = ion.mg;
-        w.mmol = ion.mmol;
-        w.meq = ion.meq;
-        w.ionicTerm = ion.ionicTerm;
-        state.tds += w.mg;
-        state.ionicStrength += w.ionicTerm / 2;
+        state.tds += ion.mg;
+        state.ionicStrength += ion.ionicTerm / 2;
         if (s.charge > 0)
-            state.cations += w.meq;
+            state.cations += ion.meq;
         else if (s.charge < 0)
-            state.anions += w.meq;
+            state.anions += ion.meq;
     }
     if (state.ionicStrength < 0)
         return false;
