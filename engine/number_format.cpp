@@ -327,9 +327,9 @@ void writeDigitsBackwards(char* end, std::uint64_t n, int count)
 // The usual cell in fixed notation, from the value scaled to an integer: |x| x 10^decimals
 // keeps at most `width` significant digits, rounded half up. Worked in double precision, far
 // cheaper than extended precision, with a margin that sends every doubtful rounding to the
-// exact writer. Null when the exact writer must decide: zero or below one unit, not finite,
-// the exponent form, 15 kept digits or more, or a fraction so close to one half that the
-// 18-digit reduction decides the rounding (12.345 is 12.3449999...).
+// exact writer. Null when the exact writer must decide: not finite, the exponent form, 15 kept
+// digits or more, or a fraction so close to one half that the 18-digit reduction decides the
+// rounding (12.345 is 12.3449999...).
 char* writeFixedCellQuick(char* out, long double x, int width, int decimals, char separator)
 {
     if (decimals > kDigits)
@@ -337,8 +337,23 @@ char* writeFixedCellQuick(char* out, long double x, int width, int decimals, cha
     const double magnitude = std::fabs(static_cast<double>(x));
     const int significant = std::clamp(width, 1, kDigits);
     double scaled = magnitude * kDoublePowersOfTen[static_cast<size_t>(decimals)];
-    if (!(scaled >= 1.0) || scaled >= 1e15)
+    if (!(scaled < 1e15)) // not finite, or more digits than a double holds exactly
         return nullptr;
+    if (scaled < 1.0) {
+        // Below one unit of the last decimal (zero among them, a fifth of all cells): zero,
+        // without a minus sign, or one unit from a half on.
+        if (std::fabs(scaled - 0.5) <= kQuickMargins[0])
+            return nullptr;
+        if (scaled < 0.5) {
+            *out++ = '0';
+            if (decimals > 0) {
+                *out++ = separator;
+                out = std::fill_n(out, decimals, '0');
+            }
+            return out;
+        }
+        scaled = 1.0; // rounds up to one unit, written below as any other
+    }
     auto n = static_cast<std::uint64_t>(scaled);
     int kept = digitCount(n);
     int dropped = 0; // digits of the scaled value below the kept ones, shown as zeros

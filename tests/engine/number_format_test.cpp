@@ -311,8 +311,8 @@ TEST(FormatCell, ReadsBackWithinShownPrecision)
 }
 
 // The fixed cell text by an independent route: the C library's 18 significant digits, correctly
-// rounded, then half up on that digit string. Empty when the cell would take another form
-// (zero kept, or more integer digits than the width).
+// rounded, then half up on that digit string. Empty when the cell would take the exponent form
+// (more integer digits than the width).
 std::string referenceFixedCell(long double x, int width, int decimals, char separator)
 {
     if (x < 0)
@@ -322,12 +322,14 @@ std::string referenceFixedCell(long double x, int width, int decimals, char sepa
     std::string digits = std::string(1, text[0]) + std::string(text + 2, 17);
     const int exponent = std::atoi(text + 20); // the first digit stands at 10^exponent
     const int keep = std::min(std::clamp(width, 1, 18), exponent + 1 + decimals);
-    if (keep <= 0)
-        return {};
     // Half up on the digits: the kept ones plus one when the first dropped digit is 5 or more.
-    std::string kept = digits.substr(0, static_cast<size_t>(keep));
+    // Below one unit of the last decimal nothing is kept: one unit from a half on, else zero.
+    std::string kept = digits.substr(0, static_cast<size_t>(std::max(keep, 0)));
     int firstDigitPower = exponent;
-    if (keep < 18 && digits[static_cast<size_t>(keep)] >= '5') {
+    if (keep == 0 && digits[0] >= '5') {
+        kept = "1";
+        ++firstDigitPower;
+    } else if (keep > 0 && keep < 18 && digits[static_cast<size_t>(keep)] >= '5') {
         int i = keep - 1;
         while (i >= 0 && kept[static_cast<size_t>(i)] == '9')
             kept[static_cast<size_t>(i--)] = '0';
@@ -352,10 +354,8 @@ std::string referenceFixedCell(long double x, int width, int decimals, char sepa
     std::string number = all.substr(0, integerDigits);
     if (decimals > 0)
         number += separator + all.substr(integerDigits);
-    if (number.find_first_not_of("0.,") == std::string::npos)
-        return {}; // rounds to zero: no minus sign, another path
-    if (x < 0)
-        number.insert(number.begin(), '-');
+    if (x < 0 && number.find_first_not_of("0.,") != std::string::npos)
+        number.insert(number.begin(), '-'); // a value that rounds to zero has no minus sign
     const int pad = static_cast<int>(number.size()) < width ? 2 * (width - static_cast<int>(number.size())) : 0;
     return std::string(static_cast<size_t>(pad), ' ') + number;
 }
@@ -372,7 +372,15 @@ TEST(FormatCell, MatchesEighteenDigitReference)
         for (int n = 0; n < 20000; ++n, ++total) {
             long double x;
             const int width = widths(random), decimals = decimalCounts(random);
-            if (n % 2) {
+            if (n % 10 == 9) {
+                // Zero, and values below one unit of the last decimal: below, at and above
+                // one half of it.
+                const char* halves[] = {"0.49", "0.5", "0.51", "0.4999999", "0.5000001"};
+                const long double unit = std::pow(10.0L, -decimals);
+                x = random() % 6 == 0 ? 0
+                    : random() % 2    ? unit * std::strtold(halves[random() % 5], nullptr)
+                                      : unit * std::uniform_real_distribution<double>(0, 1)(random);
+            } else if (n % 2) {
                 x = std::pow(10.0L, logMagnitude(random));
             } else {
                 // A decimal text ending in 5 one place beyond what the cell keeps.
