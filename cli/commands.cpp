@@ -161,21 +161,37 @@ std::string lowerExtension(const std::string& path)
     return ext;
 }
 
-// The table as tab-separated text: the header row, then one line per analysis, every cell as
-// the table holds it.
-std::string tabText(const engine::AnalysisTable& table, std::string_view lineEnd)
+// The table as tab-separated text, written safely to `path`: the header row, then one line per
+// analysis, every cell as the table holds it; in Windows-1252 when asked. Written a megabyte
+// at a time: a table of 100,000 analyses is some 250 MB of text, which is never held whole.
+engine::Result<void> writeTabText(const engine::AnalysisTable& table,
+                                  const std::filesystem::path& path, std::string_view lineEnd,
+                                  bool windows1252)
 {
-    std::string text;
+    constexpr size_t kChunk = size_t{1} << 20; // bytes
+    io::AtomicFileWriter writer(path);
     const int rows = std::min(table.rowCount(), table.analysisCount() + 1);
+    std::string chunk, line;
+    chunk.reserve(2 * kChunk);
     for (int r = 0; r < rows; ++r) {
+        line.clear();
         for (int c = 0; c < table.columnCount(); ++c) {
             if (c > 0)
-                text.push_back('\t');
-            text.append(table.cell(r, c));
+                line.push_back('\t');
+            line.append(table.cell(r, c));
         }
-        text.append(lineEnd);
+        line.append(lineEnd);
+        if (windows1252)
+            chunk.append(io::toWindows1252(line));
+        else
+            chunk.append(line);
+        if (chunk.size() >= kChunk) {
+            writer.write(chunk);
+            chunk.clear();
+        }
     }
-    return text;
+    writer.write(chunk);
+    return writer.commit();
 }
 
 // Writes the document as .vsq, .txt or .tsv; the exit status.
@@ -190,10 +206,9 @@ int writeOutput(Document& document, const std::string& output, std::FILE* err)
         written = engine::Error::nothingToSave(output, engine::Message().text(177).render());
     }
     if (written && ext == ".tsv")
-        written = io::writeFileAtomically(output, tabText(document.table, "\n"));
+        written = writeTabText(document.table, output, "\n", false);
     else if (written && ext == ".txt")
-        written = io::writeFileAtomically(output,
-                                          io::toWindows1252(tabText(document.table, "\r\n")));
+        written = writeTabText(document.table, output, "\r\n", true);
     if (!written) {
         std::fprintf(err, "vasquels-cli: %s\n", written.error().message.c_str());
         return kExitInput;

@@ -1,6 +1,7 @@
 // vasquels-cli: the verbs on real and faulty files, their outputs and exit statuses.
 #include "cli/commands.h"
 
+#include "io/codepage/code_page.h"
 #include "io/data_file/data_file_reader.h"
 
 #include "engine/document.h"
@@ -86,6 +87,42 @@ TEST(Cli, TextOutputsAreTabSeparatedInTheirCodePage)
         EXPECT_EQ(lines, 25u) << ext;
         EXPECT_NE(bytes.find("Madzi Kuko Centre\t"), std::string::npos) << ext;
     }
+}
+
+// A table larger than the writer's one-megabyte pieces: every analysis once, in order, and the
+// Windows-1252 text the same lines as the UTF-8 one.
+TEST(Cli, LargeTextOutputsHoldEveryAnalysisOnceInOrder)
+{
+    test::TempDir dir;
+    constexpr int kAnalyses = 3000;
+    std::string table = "#unit=mg/L\r\nNom\tpH\tCa\tMg\tNa\tHCO3\tCl\tSO4\r\n";
+    for (int i = 1; i <= kAnalyses; ++i)
+        table += "Forage é" + std::to_string(i) + "\t7.2\t" + std::to_string(20 + i % 50) +
+                 "\t12\t15\t305\t25\t45\r\n";
+    const auto input = dir.write("grand.txt", table);
+    for (const char* ext : {".tsv", ".txt"}) {
+        CliRun run = runCli({"convert", input.string(), "-o", (dir / "out").string() + ext}, dir);
+        ASSERT_EQ(run.status, kExitOk) << run.err;
+    }
+    const std::string tsv = test::readBytes(dir / "out.tsv");
+    ASSERT_GT(tsv.size(), size_t{3} << 20); // several pieces
+    size_t start = tsv.find('\n') + 1;     // past the header row
+    for (int i = 1; i <= kAnalyses; ++i) {
+        const size_t end = tsv.find('\n', start);
+        ASSERT_NE(end, std::string::npos) << "analysis " << i;
+        const std::string_view line(tsv.data() + start, end - start);
+        const size_t tab = line.find('\t');
+        EXPECT_EQ(engine::trimmed(line.substr(0, tab)), std::to_string(i)) << "line " << i + 1;
+        EXPECT_EQ(line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1),
+                  "Forage é" + std::to_string(i))
+            << "line " << i + 1;
+        start = end + 1;
+    }
+    EXPECT_EQ(start, tsv.size());
+    std::string crlf;
+    for (char c : tsv)
+        c == '\n' ? crlf += "\r\n" : crlf += c;
+    EXPECT_EQ(io::fromWindows1252(test::readBytes(dir / "out.txt")), crlf);
 }
 
 TEST(Cli, ValuePrintsOneValuePerAnalysisInTheUnitAsked)
