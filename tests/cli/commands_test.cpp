@@ -106,7 +106,7 @@ TEST(Cli, LargeTextOutputsHoldEveryAnalysisOnceInOrder)
     }
     const std::string tsv = test::readBytes(dir / "out.tsv");
     ASSERT_GT(tsv.size(), size_t{3} << 20); // several pieces
-    size_t start = tsv.find('\n') + 1;     // past the header row
+    size_t start = tsv.find('\n') + 1;      // past the header row
     for (int i = 1; i <= kAnalyses; ++i) {
         const size_t end = tsv.find('\n', start);
         ASSERT_NE(end, std::string::npos) << "analysis " << i;
