@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace vsq::io {
 
@@ -27,7 +28,14 @@ Result<std::string> readFileBytes(const std::filesystem::path& path)
     FILE* file = std::fopen(name.c_str(), "rb");
     if (!file)
         return Error::fileUnreadable(name, std::strerror(errno));
+    // Read straight into a string of the file's size (a growing string would copy a large file
+    // a dozen times); what a file that grows meanwhile adds comes after.
     std::string bytes;
+    struct stat info {};
+    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        bytes.resize(static_cast<size_t>(info.st_size));
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    }
     char buffer[1 << 16];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
@@ -133,7 +141,7 @@ Result<std::vector<std::string>> readTextLines(const std::filesystem::path& path
     auto bytes = readFileBytes(path);
     if (!bytes)
         return bytes.error();
-    const std::string text = decodeText(*bytes);
+    const std::string text = decodeOwnedText(std::move(*bytes));
     std::vector<std::string> lines;
     for (std::string_view line : splitLines(text))
         lines.emplace_back(line);

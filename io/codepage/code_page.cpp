@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <iconv.h>
 
 namespace vsq::io {
@@ -137,6 +138,25 @@ std::string decodeText(std::string_view bytes, Encoding* detected)
     case Encoding::Windows1252:
         break;
     }
+    return fromWindows1252(bytes);
+}
+
+std::string decodeOwnedText(std::string&& bytes, Encoding* detected)
+{
+    const Encoding encoding = detectEncoding(bytes);
+    if (detected)
+        *detected = encoding;
+    switch (encoding) {
+    case Encoding::Utf8WithBom:
+        bytes.erase(0, 3);
+        return std::move(bytes);
+    case Encoding::Utf8:
+        return std::move(bytes);
+    case Encoding::Windows1252:
+        break;
+    }
+    if (isAscii(bytes))
+        return std::move(bytes);
     return fromWindows1252(bytes);
 }
 

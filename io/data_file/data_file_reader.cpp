@@ -496,7 +496,7 @@ Result<ImportSummary> DataFileReader::read(const std::filesystem::path& path,
     auto bytes = readFileBytes(name);
     if (!bytes)
         return bytes.error();
-    const std::string text = decodeText(*bytes);
+    const std::string text = decodeOwnedText(std::move(*bytes));
     const Lines lines = splitLines(text);
     return readDataLines(lines, name, document, options);
 }
@@ -532,7 +532,7 @@ Result<ImportSummary> DataFileReader::append(const std::filesystem::path& path,
     auto bytes = readFileBytes(name);
     if (!bytes)
         return bytes.error();
-    const std::string text = decodeText(*bytes);
+    const std::string text = decodeOwnedText(std::move(*bytes));
     const Lines lines = splitLines(text);
     if (lines.empty() || !engine::contains(lines.front(), datafile::kFirstLineMark))
         return notADataFile(name, '1');

@@ -250,7 +250,7 @@ engine::Result<ImportSummary> TextTableReader::read(const std::filesystem::path&
     auto bytes = readFileBytes(path);
     if (!bytes)
         return bytes.error();
-    const std::string text = decodeText(*bytes);
+    const std::string text = decodeOwnedText(std::move(*bytes));
     return importViews(splitLines(text), path.string(), document, options);
 }
 

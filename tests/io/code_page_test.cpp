@@ -54,5 +54,17 @@ TEST(CodePage, DecodeDropsTheByteOrderMark)
     EXPECT_EQ(e, Encoding::Windows1252);
 }
 
+// The owned bytes decode as the viewed ones, in every encoding.
+TEST(CodePage, OwnedBytesDecodeAsViewedOnes)
+{
+    for (const std::string bytes : {"", "plain ASCII\r\n1;2", "\xEF\xBB\xBFTempérature",
+                                    "\xEF\xBB\xBF", "Température", "Temp\xE9rature \x80"}) {
+        Encoding viewed, owned;
+        const std::string expected = decodeText(bytes, &viewed);
+        EXPECT_EQ(decodeOwnedText(std::string(bytes), &owned), expected) << bytes;
+        EXPECT_EQ(owned, viewed) << bytes;
+    }
+}
+
 } // namespace
 } // namespace vsq::io
