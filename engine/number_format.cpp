@@ -439,8 +439,12 @@ class SeparatedText
 {
 public:
     SeparatedText(std::string_view text, char separator)
-        : m_text(text), m_replaced(foreignSeparatorPosition(text, separator)),
-          m_separator(separator)
+        : SeparatedText(text, separator, foreignSeparatorPosition(text, separator))
+    {
+    }
+    // With the position of the character that becomes the separator already known.
+    SeparatedText(std::string_view text, char separator, size_t replaced)
+        : m_text(text), m_replaced(replaced), m_separator(separator)
     {
     }
     char operator[](size_t i) const { return i == m_replaced ? m_separator : m_text[i]; }
@@ -571,21 +575,34 @@ bool convertPrefix(const SeparatedText& text, size_t begin, size_t end, char sep
 
 long double parseNumber(std::string_view text, char separator, Feedback* feedback)
 {
-    const SeparatedText separated(text, separator);
     const std::string_view inner = trimmed(text);
     size_t begin = static_cast<size_t>(inner.data() - text.data());
     const size_t end = begin + inner.size();
     if (begin < end && text[begin] == '<') // a detection limit reads as the limit
         ++begin;
-    if (end - begin == 1 && separated[begin] == separator)
+    // The character that becomes the separator. With "." or "," it is the first of the other
+    // one, and only the number's prefix is read: the first met there is the text's first (only
+    // blanks and "<" come before), so the rest of a long composite cell is never searched.
+    const bool usual = separator == '.' || separator == ',';
+    const char foreign = separator == '.' ? ',' : '.';
+    size_t replaced = usual ? std::string_view::npos : foreignSeparatorPosition(text, separator);
+    if (end - begin == 1 &&
+        (text[begin] == separator || (usual && text[begin] == foreign) || begin == replaced))
         return 0;
     size_t prefixEnd = begin;
     while (prefixEnd < end) {
-        const char c = separated[prefixEnd];
+        char c = text[prefixEnd];
+        if (prefixEnd == replaced) {
+            c = separator;
+        } else if (usual && c == foreign && replaced == std::string_view::npos) {
+            replaced = prefixEnd;
+            c = separator;
+        }
         if (!isDigit(c) && c != '+' && c != '-' && c != 'E' && c != separator)
             break;
         ++prefixEnd;
     }
+    const SeparatedText separated(text, separator, replaced);
     if (prefixEnd == begin)
         return 0;
     if (prefixEnd - begin == 1) {
