@@ -521,12 +521,13 @@ void Run::activities(int row, AnalysisState& state)
         std::tie(w.logGamma, w.gamma) = gammas.of(s);
         w.activity = w.gamma * w.mmol;
 
-        std::string& cell = storage(row, ion.column);
         // The value part: a composite's first field, decimal-aligned, or the text as it is;
-        // then two spaces per character short of 10. Built in place: the cell keeps its
-        // capacity from one run to the next.
-        if (cell.find('|') != std::string::npos) {
-            const std::string_view first = firstField(cell);
+        // then two spaces per character short of 10. Built in the scratch text from the cell
+        // as it stands (the table does not change until the scratch is written back).
+        std::string& cell = composite(row, ion.column);
+        const std::string_view old = m_table.cell(row, ion.column);
+        if (const size_t bar = old.find('|'); bar != std::string_view::npos) {
+            const std::string_view first = trimmed(old.substr(0, bar)); // the first field
             const size_t point = first.find(m_separator);
             // Decimal alignment to width 4: two spaces per digit the integer part lacks.
             const size_t length = point == std::string_view::npos ? first.size() : point + 1;
@@ -536,11 +537,10 @@ void Run::activities(int row, AnalysisState& state)
                 first.empty() ? 0
                 : point == std::string_view::npos ? (length < 4 ? 2 * (4 - length) : 0)
                                                   : (length <= 4 ? 2 * (4 - length + 1) : 0);
-            const size_t offset = static_cast<size_t>(first.data() - cell.data());
-            const size_t size = first.size();
-            cell.erase(offset + size);
-            cell.erase(0, offset);
-            cell.insert(0, pad, ' ');
+            cell.append(pad, ' ');
+            cell.append(first);
+        } else {
+            cell.assign(old);
         }
         // Characters, not bytes: the grid counts what it shows.
         size_t characters = 0;
@@ -890,8 +890,7 @@ void Run::carbonateSystem(int row, AnalysisState& state)
     auto fraction = [&](int col, long double alpha) {
         if (col < 0)
             return;
-        std::string& s = storage(row, col);
-        s.clear();
+        std::string& s = composite(row, col);
         append(s, alpha * ct, 6, 5);
         s += " | ";
         append(s, alpha, 5, 3);
