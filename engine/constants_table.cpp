@@ -116,9 +116,15 @@ std::string databaseNumber(std::string_view field)
 long double analyticalLogK(long double a, long double b, long double c, long double d,
                            long double e, long double tk)
 {
+    return a == 0 ? 0 : analyticalLogK(a, b, c, d, e, tk, std::log10(tk));
+}
+
+long double analyticalLogK(long double a, long double b, long double c, long double d,
+                           long double e, long double tk, long double log10Tk)
+{
     if (a == 0)
         return 0;
-    long double logK = a + b * tk + c / tk + d * std::log10(tk);
+    long double logK = a + b * tk + c / tk + d * log10Tk;
     if (e != 0)
         logK += e / (tk * tk);
     return logK;
@@ -328,6 +334,11 @@ LogKEquation ConstantsTable::equation(int row) const
 
 long double LogKEquation::at(long double tk) const
 {
+    return at(tk, form == Form::Analytical ? std::log10(tk) : 0);
+}
+
+long double LogKEquation::at(long double tk, long double log10Tk) const
+{
     switch (form) {
     case Form::None:
         return 0;
@@ -337,7 +348,7 @@ long double LogKEquation::at(long double tk) const
     case Form::Constant:
         return logK25;
     case Form::Analytical:
-        return analyticalLogK(a, b, c, d, e, tk);
+        return analyticalLogK(a, b, c, d, e, tk, log10Tk);
     }
     return 0;
 }

@@ -21,6 +21,9 @@ struct LogKEquation {
 
     // log K at Tk (kelvin); 0 for no row.
     long double at(long double tk) const;
+    // The same with log10(Tk) given (worked out once for the many constants of one
+    // temperature).
+    long double at(long double tk, long double log10Tk) const;
 };
 
 class ConstantsTable {
@@ -93,5 +96,8 @@ private:
 // log K by the analytical expression A + B.Tk + C/Tk + D.log10(Tk) + E/Tk^2 (0 when A is 0).
 long double analyticalLogK(long double a, long double b, long double c, long double d,
                            long double e, long double tk);
+// The same with log10(Tk) given.
+long double analyticalLogK(long double a, long double b, long double c, long double d,
+                           long double e, long double tk, long double log10Tk);
 
 } // namespace vsq::engine

@@ -33,7 +33,9 @@ struct AnalysisState {
     int row = 0;                          // analysis row, 1 to N
     long double temperature = 25;         // degrees C
     long double tk = 298.15L;             // K
+    long double log10Tk = 0;              // log10 of tk, for the constants' analytical form
     long double pH = 7;
+    long double hydrogenMolar = 1e-7L;    // 10^-pH, mol/L
     long double ionicStrength = 0;        // I, mol/L
     long double sqrtIonicStrength = 0;
     long double cations = 0;              // meq/L

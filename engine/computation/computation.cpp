@@ -587,6 +587,8 @@ void Run::hydrogenPasses(int row, AnalysisState& state, long double& hydrogenMg)
     }
     const long double mH = h3o ? h3o->molarMass : 0;
     const long double mOH = oh ? oh->molarMass : 0;
+    // 10^-(14 - pH), mol/L: the same at every pass.
+    const long double hydroxideMolar = state.pH > 0 ? pow10(-(14 - state.pH)) : 1e-7L;
     for (int pass = 0; pass < 3; ++pass) {
         const long double gH = m_key.h3o > 0 ? state.of(m_key.h3o).gamma : 1;
         const long double gOH = m_key.oh > 0 ? state.of(m_key.oh).gamma : 1;
@@ -594,8 +596,8 @@ void Run::hydrogenPasses(int row, AnalysisState& state, long double& hydrogenMg)
         if (state.pH <= 0 || gH <= 0 || gOH <= 0) {
             molH = molOH = 1e-7L;
         } else {
-            molH = pow10(-state.pH) / gH;
-            molOH = pow10(-(14 - state.pH)) / gOH;
+            molH = state.hydrogenMolar / gH;
+            molOH = hydroxideMolar / gOH;
         }
         hydrogenMg = write(m_col.hydrogen, m_hydrogenSum, molH * mH * 1000);
         write(m_col.hydroxide, m_hydroxideSum, molOH * mOH * 1000);
@@ -639,11 +641,11 @@ void Run::silica(int row, const AnalysisState& state)
     const std::string first(firstField(text(row, m_col.sio2)));
     if (first.empty())
         return; // no silica: the step is skipped
-    const long double log13 = m_k.ki13.at(state.tk);
-    const long double log14 = m_k.ki14.at(state.tk);
+    const long double log13 = m_k.ki13.at(state.tk, state.log10Tk);
+    const long double log14 = m_k.ki14.at(state.tk, state.log10Tk);
     const long double k1 = pow10(log13);
     const long double k2 = pow10(log14 - log13);
-    const long double h = pow10(-state.pH);
+    const long double h = state.hydrogenMolar;
     const long double a0 = 1 / (1 + k1 / h + k1 * k2 / (h * h));
     const long double a1 = 1 / (h / k1 + 1 + k2 / h);
     const long double a2 = 1 / (h * h / (k1 * k2) + h / k2 + 1);
@@ -755,14 +757,14 @@ void Run::saturation(int row, AnalysisState& state)
 {
     const long double tk = state.tk;
     const bool hco3 = m_key.hco3 > 0 && state.of(m_key.hco3).activity > 0;
-    state.logCo3Activity = hco3 ? m_k.k2.at(tk) + logActivity(state, m_key.hco3) + state.pH
-                                : 0;
+    state.logCo3Activity =
+        hco3 ? m_k.k2.at(tk, state.log10Tk) + logActivity(state, m_key.hco3) + state.pH : 0;
     const long double logCa = logActivity(state, m_key.ca);
     const long double logCo3 = state.logCo3Activity;
 
     if (positive(state, m_key.mg) && hco3 && positive(state, m_key.ca)) {
         const long double logIs =
-            logCa + logActivity(state, m_key.mg) + 2 * logCo3 - m_k.kd.at(tk);
+            logCa + logActivity(state, m_key.mg) + 2 * logCo3 - m_k.kd.at(tk, state.log10Tk);
         putSaturation(row, m_col.isDolomite, logIs);
         putFinite(row, m_col.phsDolomite, state.pH - 0.5L * logIs, 5, 2);
     } else {
@@ -777,7 +779,7 @@ void Run::saturation(int row, AnalysisState& state)
             clear(row, c);
         return;
     }
-    const long double logCalcite = logCa + logCo3 - m_k.kc.at(tk);
+    const long double logCalcite = logCa + logCo3 - m_k.kc.at(tk, state.log10Tk);
     const long double phsCalcite = state.pH - logCalcite;
     putSaturation(row, m_col.isCalcite, logCalcite);
     putFinite(row, m_col.phsCalcite, phsCalcite, 5, 2);
@@ -800,14 +802,14 @@ void Run::saturation(int row, AnalysisState& state)
         s += "  \t";
         s += lsi >= 0 ? "eau incrustante" : "eau agressive";
     }
-    const long double logAragonite = logCa + logCo3 - m_k.kr.at(tk);
+    const long double logAragonite = logCa + logCo3 - m_k.kr.at(tk, state.log10Tk);
     putSaturation(row, m_col.isAragonite, logAragonite);
     putFinite(row, m_col.phsAragonite, state.pH - logAragonite, 5, 2);
 
     if (m_key.so4 > 0 && state.of(m_key.so4).activity > 0) {
         const long double logSo4 = logActivity(state, m_key.so4);
-        putSaturation(row, m_col.isGypsum, logCa + logSo4 - m_k.kg.at(tk));
-        putSaturation(row, m_col.isAnhydrite, logCa + logSo4 - m_k.ka.at(tk));
+        putSaturation(row, m_col.isGypsum, logCa + logSo4 - m_k.kg.at(tk, state.log10Tk));
+        putSaturation(row, m_col.isAnhydrite, logCa + logSo4 - m_k.ka.at(tk, state.log10Tk));
     } else {
         clear(row, m_col.isGypsum);
         clear(row, m_col.isAnhydrite);
@@ -826,9 +828,9 @@ void Run::carbonateSystem(int row, AnalysisState& state)
         return;
     }
     const long double tk = state.tk;
-    const long double logK0 = m_k.k0.at(tk);
-    const long double logK1 = m_k.k1.at(tk);
-    const long double logK2 = m_k.k2.at(tk);
+    const long double logK0 = m_k.k0.at(tk, state.log10Tk);
+    const long double logK1 = m_k.k1.at(tk, state.log10Tk);
+    const long double logK2 = m_k.k2.at(tk, state.log10Tk);
 
     state.logH2co3 = logActivity(state, m_key.hco3) - state.pH - logK1;
     const long double h2co3 = pow10(state.logH2co3) * 1000; // mmol/L
@@ -855,7 +857,7 @@ void Run::carbonateSystem(int row, AnalysisState& state)
     }
 
     const long double k0 = pow10(logK0), k1 = pow10(logK1), k2 = pow10(logK2);
-    const long double h = pow10(-state.pH);
+    const long double h = state.hydrogenMolar;
     state.alpha0 = 1 / (k1 / h + 1 + k1 * k2 / (h * h));
     state.alpha1 = 1 / (h / k1 + 1 + k2 / h);
     state.alpha2 = 1 / (h * h / (k1 * k2) + h / k2 + 1);
@@ -1045,8 +1047,10 @@ bool Run::computeAnalysis(int row, AnalysisState& state)
     state.temperature = t.empty() ? m_options.referenceTemperature
                                   : parseNumber(t, m_separator, m_feedback);
     state.tk = state.temperature + 273.15L;
+    state.log10Tk = std::log10(state.tk); // once for the dozen constants evaluated at tk
     const std::string_view ph = trimmed(text(row, m_col.pH));
     state.pH = holdsValue(ph) ? parseNumber(ph, m_separator, m_feedback) : 7;
+    state.hydrogenMolar = pow10(-state.pH);
     if ((state.pH < 0 || state.pH > 14) && m_feedback)
         m_feedback->notify(Message("la ligne n° ")
                            << row << " contient un pH erroné de " << std::string(ph));
