@@ -1039,7 +1039,10 @@ void Run::redox(int row, const AnalysisState& state)
 
 bool Run::computeAnalysis(int row, AnalysisState& state)
 {
-    state = AnalysisState();
+    // A fresh state, made in place (an assignment from a temporary would build its 4 kB and
+    // copy them).
+    std::destroy_at(&state);
+    std::construct_at(&state);
     state.row = row;
 
     // 2. Temperature; 3. pH.
