@@ -628,7 +628,10 @@ void Run::hydrogenPasses(int row, AnalysisState& state, long double& hydrogenMg)
     case Hco3Option::ClosingBalance:
         break;
     }
-    if (!sums(state))
+    // With HCO3 as it was, the sums are the last pass's: the same values give the same bits.
+    const bool hco3Written =
+        m_options.hco3 != Hco3Option::Unchanged && m_options.hco3 != Hco3Option::ClosingBalance;
+    if (hco3Written && !sums(state))
         return;
     conductivityAt25(state, false);
 }
