@@ -52,6 +52,7 @@ struct AnalysisState {
     bool hasCarbonate = false;
     long double logCo3Activity = 0;       // log10 a(CO3), mol/L
     long double logH2co3 = 0;             // log10 of H2CO3 at equilibrium, mol/L
+    long double h2co3Molar = 0;           // 10^logH2co3, mol/L
     long double co3MgPerL = 0;            // a(CO3) x M(CO3) x 1000, mg/L
     long double totalCarbon = 0;          // CT, mmol/L
     long double alpha0 = 0, alpha1 = 0, alpha2 = 0; // fractions of H2CO3, HCO3, CO3

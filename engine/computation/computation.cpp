@@ -836,7 +836,8 @@ void Run::carbonateSystem(int row, AnalysisState& state)
     const long double logK2 = m_k.k2.at(tk, state.log10Tk);
 
     state.logH2co3 = logActivity(state, m_key.hco3) - state.pH - logK1;
-    const long double h2co3 = pow10(state.logH2co3) * 1000; // mmol/L
+    state.h2co3Molar = pow10(state.logH2co3);
+    const long double h2co3 = state.h2co3Molar * 1000; // mmol/L
     {
         std::string& s = composite(row, m_col.h2co3);
         append(s, h2co3, 5, 3);

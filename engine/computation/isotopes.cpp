@@ -88,8 +88,7 @@ void IsotopeStep::apply(const AnalysisState& state)
     // Sampling volumes for radiocarbon and carbon-13.
     if (state.hasCarbonate && (m_c14 >= 0 || m_c13 >= 0)) {
         const long double hco3Meq = meq(m_key.hco3); // meq/L
-        const long double carbon = std::pow(10.0L, state.logH2co3) * kCarbonMass * 1000 +
-                                   hco3Meq * kCarbonMass +
+        const long double carbon = state.h2co3Molar * kCarbonMass * 1000 + hco3Meq * kCarbonMass +
                                    state.co3MgPerL * kCarbonMass / 60; // mg C/L
         const long double bicarbonateCarbon = hco3Meq * kCarbonMass;   // mg C/L
         if (m_c14 >= 0) {

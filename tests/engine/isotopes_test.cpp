@@ -51,7 +51,8 @@ struct IsotopeFixture {
         state.temperature = 25;
         state.tk = 298.15L;
         state.hasCarbonate = true;
-        state.logH2co3 = std::log10(0.0005L); // 0.5 mmol/L: 6 mg of carbon per litre
+        state.h2co3Molar = 0.0005L; // 0.5 mmol/L: 6 mg of carbon per litre
+        state.logH2co3 = std::log10(state.h2co3Molar);
         state.co3MgPerL = 1.2L;
         state.totalCarbon = 4.6L;
         state.alpha0 = 0.1L;
@@ -265,6 +266,7 @@ TEST_P(IsotopeCells, NoCarbonGivesZeroVolumes)
     const char sep = GetParam();
     IsotopeFixture f(sep);
     f.state.logH2co3 = -100000; // 10^x underflows to 0
+    f.state.h2co3Molar = 0;
     f.state.co3MgPerL = 0;
     f.state.of(f.key.hco3).meq = 0;
     f.apply();
@@ -290,6 +292,7 @@ TEST_P(IsotopeCells, HostileValuesNeverWriteNanOrInfinity)
         {"NegativeBicarbonateCancelsTheCarbon",
          [](IsotopeFixture& f) {
              f.state.logH2co3 = -100000;
+             f.state.h2co3Molar = 0;
              f.state.co3MgPerL = 0;
              f.state.of(f.key.hco3).meq = -1e4000L;
              f.state.of(f.key.so4).meq = 1e4000L;
