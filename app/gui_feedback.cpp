@@ -48,11 +48,17 @@ engine::Answer GuiFeedback::ask(const engine::Message& title, const engine::Mess
 
 void GuiFeedback::progress(std::string_view label, long long done, long long total)
 {
-    (void)done, (void)total;
+    // The window stays alive between rows: paints, and the Esc that asks for a stop. A label
+    // painted and the events processed cost some 80 us, more than eight analyses: they are
+    // done at most every 30 ms (and at the first and the last row), which a person sees as
+    // continuous and which answers Esc at once.
+    constexpr qint64 kInterval = 30; // ms
+    if (m_sinceEvents.isValid() && m_sinceEvents.elapsed() < kInterval && done > 1 && done < total)
+        return;
     if (m_label)
         m_label->setText(qtText(label));
-    // The window stays alive between rows: paints, and the Esc that asks for a stop.
     QCoreApplication::processEvents();
+    m_sinceEvents.start();
 }
 
 } // namespace vsq::app

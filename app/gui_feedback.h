@@ -4,6 +4,7 @@
 
 #include "engine/feedback.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 class QLabel;
@@ -31,6 +32,7 @@ private:
     const InterfaceTexts& m_texts;
     QPointer<QWidget> m_parent;
     QPointer<QLabel> m_label;
+    QElapsedTimer m_sinceEvents; // since the events were last processed
     bool m_stop = false;
 };
 

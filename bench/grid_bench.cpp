@@ -1,6 +1,8 @@
 // The analysis grid on 10,000 computed analyses: painting a screenful at a new scroll position
 // (every cell's text and colours through the model), offscreen.
 #include "app/grid/analysis_table_model.h"
+#include "app/gui_feedback.h"
+#include "app/texts/interface_texts.h"
 
 #include "real_analyses.h"
 
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
@@ -81,6 +84,31 @@ void paintScreenful(benchmark::State& state)
                    " columns");
 }
 BENCHMARK(paintScreenful)->Unit(benchmark::kMillisecond);
+
+// A computation of the 10,000 analyses as the window runs it: progress on a shown label, the
+// window's events processed along the way.
+void computeWithWindowProgress(benchmark::State& state)
+{
+    vsq::engine::Document& document = tenThousandAnalyses();
+    const vsq::engine::SpeciesTable species;
+    auto constants = vsq::io::loadConstantsFrom(VSQ_DATA_DIR "/wateq4f.dat", '.');
+    if (!constants) {
+        state.SkipWithError(constants.error().message.c_str());
+        return;
+    }
+    vsq::app::InterfaceTexts texts;
+    QLabel label;
+    label.resize(300, 30);
+    label.show();
+    vsq::app::GuiFeedback feedback(texts, &label, &label);
+    for (auto _ : state) {
+        vsq::engine::Computation computation(document.table, species, *constants, {}, &feedback);
+        auto run = computation.run();
+        benchmark::DoNotOptimize(run.has_value());
+    }
+    state.SetItemsProcessed(state.iterations() * document.table.analysisCount());
+}
+BENCHMARK(computeWithWindowProgress)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

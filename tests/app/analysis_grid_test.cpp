@@ -8,6 +8,7 @@
 #include "app/grid/analysis_grid.h"
 #include "app/grid/analysis_table_model.h"
 #include "app/grid/grid_controls.h"
+#include "app/gui_feedback.h"
 #include "app/groups/group_window.h"
 #include "app/groups/legend_panel.h"
 #include "app/main_window.h"
@@ -555,6 +556,29 @@ private slots:
         QVERIFY(!m_window->busy());
         m_window->recompute(); // a full run again
         QVERIFY(!m_window->lastRunStopped());
+    }
+
+    // Progress through a long run: the events keep being processed along the way (a stop asked
+    // 40 ms into it is seen), not at every row, and the last row's label always shows.
+    void progressKeepsTheWindowAliveThroughALongRun()
+    {
+        QLabel label;
+        vsq::app::GuiFeedback feedback(*m_startUp->texts(), m_window, &label);
+        const long long total = 1000000000;
+        bool timerSeen = false;
+        QTimer::singleShot(40, m_window, [&] { timerSeen = true; });
+        feedback.progress("first", 1, total); // the first row always shows
+        QCOMPARE(label.text(), QStringLiteral("first"));
+        feedback.progress("second", 2, total); // at once after it: not painted again
+        QCOMPARE(label.text(), QStringLiteral("first"));
+        QElapsedTimer clock;
+        clock.start();
+        for (long long row = 3; !timerSeen && clock.elapsed() < 5000; ++row)
+            feedback.progress("row " + std::to_string(row), row, total);
+        QVERIFY(timerSeen);
+        QVERIFY(clock.elapsed() < 1000);
+        feedback.progress("last", total, total);
+        QCOMPARE(label.text(), QStringLiteral("last"));
     }
 
     // Leaving the window and coming back gives the grid's place back; in cell modification the
