@@ -139,7 +139,8 @@ void AnalysisTable::compact(int row)
     Row& r = m_rows[static_cast<size_t>(row)];
     m_compactBuffer.resize(std::max<size_t>(m_compactBuffer.size(), r.size - r.unused));
     const size_t live = copyLiveTexts(row, m_compactBuffer.data());
-    std::memcpy(r.data, m_compactBuffer.data(), live);
+    if (live > 0) // an empty buffer may have no storage at all
+        std::memcpy(r.data, m_compactBuffer.data(), live);
     r.size = static_cast<std::uint32_t>(live);
     r.unused = 0;
 }

@@ -244,6 +244,22 @@ TEST(AnalysisTable, RowBuffersKeepEveryCellAndReclaimReplacedTexts)
     EXPECT_EQ(table.cell(2, 5), "");
 }
 
+// A row whose texts were all emptied finds its room in its own piece, with nothing alive to move.
+TEST(AnalysisTable, AnEmptiedRowGrowsInItsOwnPiece)
+{
+    AnalysisTable table;
+    table.setRowCount(2);
+    table.setCell(1, 3, std::string(100, 'a'));
+    table.setCell(1, 3, ""); // replaced in place: 100 dead bytes, none alive
+    const size_t stored = table.storedTextBytes();
+    table.reserveRowText(1, 60);
+    table.setCell(1, 4, std::string(60, 'b'));
+    EXPECT_EQ(table.cell(1, 3), "");
+    EXPECT_EQ(table.cell(1, 4), std::string(60, 'b'));
+    EXPECT_EQ(table.rowTextSize(1), 60u);
+    EXPECT_EQ(table.storedTextBytes(), stored);
+}
+
 // A copy holds its own texts; heavy rewriting (enough to make the table rewrite its whole text
 // store) keeps every cell of every row.
 TEST(AnalysisTable, CopiesAndHeavyRewritesKeepEveryCell)
