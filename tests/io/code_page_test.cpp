@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace vsq::io {
 namespace {
 
@@ -34,6 +36,44 @@ TEST(CodePage, Windows1252BecomesUtf8AndBack)
     EXPECT_EQ(toWindows1252("Libellé T°C cC±% € œ"), "Libell\xE9 T\xB0" "C cC\xB1% \x80 \x9C");
     EXPECT_EQ(toWindows1252("H₂O 中"), "H?O ?");
     EXPECT_EQ(toWindows1252("bad \xFF byte"), "bad ? byte");
+}
+
+// Every byte against the code page's published table: Latin-1 but for 0x80-0x9F, where 27
+// bytes have their own characters and five none (U+FFFD).
+TEST(CodePage, EveryByteBecomesTheCharacterOfTheCodePage)
+{
+    const std::map<int, char32_t> special = {
+        {0x80, 0x20AC}, {0x82, 0x201A}, {0x83, 0x0192}, {0x84, 0x201E}, {0x85, 0x2026},
+        {0x86, 0x2020}, {0x87, 0x2021}, {0x88, 0x02C6}, {0x89, 0x2030}, {0x8A, 0x0160},
+        {0x8B, 0x2039}, {0x8C, 0x0152}, {0x8E, 0x017D}, {0x91, 0x2018}, {0x92, 0x2019},
+        {0x93, 0x201C}, {0x94, 0x201D}, {0x95, 0x2022}, {0x96, 0x2013}, {0x97, 0x2014},
+        {0x98, 0x02DC}, {0x99, 0x2122}, {0x9A, 0x0161}, {0x9B, 0x203A}, {0x9C, 0x0153},
+        {0x9E, 0x017E}, {0x9F, 0x0178}, {0x81, 0xFFFD}, {0x8D, 0xFFFD}, {0x8F, 0xFFFD},
+        {0x90, 0xFFFD}, {0x9D, 0xFFFD}};
+    auto utf8 = [](char32_t c) {
+        std::string out;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        return out;
+    };
+    std::string all, expected;
+    for (int b = 0; b < 256; ++b) {
+        const auto found = special.find(b);
+        const std::string character = utf8(found != special.end() ? found->second : char32_t(b));
+        all += static_cast<char>(b);
+        expected += character;
+        EXPECT_EQ(fromWindows1252(std::string(1, static_cast<char>(b)) + "\xE9"), character + "é")
+            << "byte " << b;
+    }
+    EXPECT_EQ(fromWindows1252(all), expected);
 }
 
 TEST(CodePage, EveryDefinedByteSurvivesTheRoundTrip)
