@@ -15,7 +15,16 @@ bool isBlank(char c)
 
 void splitCommaText(std::string_view line, std::vector<std::string>& items)
 {
-    items.clear();
+    // The items are written into the strings `items` already holds: a reader that splits line
+    // after line into the same vector allocates for its first lines only.
+    size_t count = 0;
+    auto next = [&items, &count]() -> std::string& {
+        if (count == items.size())
+            items.emplace_back();
+        std::string& item = items[count++];
+        item.clear();
+        return item;
+    };
     // A NUL ends the line, as it ends the text for the program's other readers.
     if (size_t nul = line.find('\0'); nul != std::string_view::npos)
         line = line.substr(0, nul);
@@ -24,20 +33,25 @@ void splitCommaText(std::string_view line, std::vector<std::string>& items)
     while (p < n && isBlank(line[p]))
         ++p;
     while (p < n) {
-        std::string item;
+        std::string& item = next();
         if (line[p] == '"') {
             ++p;
             while (p < n) {
-                if (line[p] == '"') {
-                    if (p + 1 < n && line[p + 1] == '"') {
-                        item.push_back('"');
-                        p += 2;
-                        continue;
-                    }
-                    ++p; // closing quote
+                const size_t quote = line.find('"', p);
+                if (quote == std::string_view::npos) { // unterminated: the rest of the line
+                    item.append(line.substr(p));
+                    p = n;
                     break;
                 }
-                item.push_back(line[p++]);
+                item.append(line.substr(p, quote - p));
+                p = quote;
+                if (p + 1 < n && line[p + 1] == '"') {
+                    item.push_back('"');
+                    p += 2;
+                    continue;
+                }
+                ++p; // closing quote
+                break;
             }
         } else {
             size_t start = p;
@@ -45,17 +59,17 @@ void splitCommaText(std::string_view line, std::vector<std::string>& items)
                 ++p;
             item.assign(line.substr(start, p - start));
         }
-        items.push_back(std::move(item));
         while (p < n && isBlank(line[p]))
             ++p;
         if (p < n && line[p] == ',') {
             if (p + 1 == n)
-                items.emplace_back(); // a trailing comma ends with an empty item
+                next(); // a trailing comma ends with an empty item
             ++p;
             while (p < n && isBlank(line[p]))
                 ++p;
         }
     }
+    items.resize(count);
 }
 
 std::vector<std::string> splitCommaText(std::string_view line)

@@ -19,6 +19,17 @@ TEST_P(CommaTextSplit, GivesTheItems)
     EXPECT_EQ(splitCommaText(GetParam().line), GetParam().items);
 }
 
+// Split into a vector that holds the items of a longer line before: the same items, nothing
+// of the earlier line left over.
+TEST_P(CommaTextSplit, GivesTheItemsInAUsedVector)
+{
+    std::vector<std::string> items;
+    splitCommaText("\"a long first item, quoted\",second,\"third \"\"one\"\"\",,fifth,", items);
+    ASSERT_EQ(items.size(), 6u);
+    splitCommaText(GetParam().line, items);
+    EXPECT_EQ(items, GetParam().items);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lines, CommaTextSplit,
     ::testing::Values(
