@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -201,19 +203,36 @@ std::string fromWindows1252(std::string_view bytes)
     if (isAscii(bytes))
         return std::string(bytes);
     const std::array<Utf8OfByte, 256>& table = windows1252ToUtf8();
-    size_t size = 0;
-    for (char c : bytes)
-        size += table[static_cast<unsigned char>(c)].length;
+    // Eight bytes at a time: a word without a byte from 0x80 on is ASCII and stays as it is.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    constexpr size_t kWord = sizeof(std::uint64_t);
+    auto ascii = [](const char* p) {
+        std::uint64_t word;
+        std::memcpy(&word, p, kWord);
+        return (word & kHighBits) == 0;
+    };
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    size_t size = bytes.size();
+    for (const char* p = begin; p < end;) {
+        if (end - p >= static_cast<std::ptrdiff_t>(kWord) && ascii(p)) {
+            p += kWord;
+            continue;
+        }
+        size += table[static_cast<unsigned char>(*p++)].length - 1u;
+    }
     std::string text(size, '\0');
     char* out = text.data();
-    for (char c : bytes) {
-        const Utf8OfByte& entry = table[static_cast<unsigned char>(c)];
-        if (entry.length == 1) {
-            *out++ = entry.bytes[0];
-        } else {
-            std::memcpy(out, entry.bytes, entry.length);
-            out += entry.length;
+    for (const char* p = begin; p < end;) {
+        if (end - p >= static_cast<std::ptrdiff_t>(kWord) && ascii(p)) {
+            std::memcpy(out, p, kWord);
+            out += kWord;
+            p += kWord;
+            continue;
         }
+        const Utf8OfByte& entry = table[static_cast<unsigned char>(*p++)];
+        std::memcpy(out, entry.bytes, entry.length);
+        out += entry.length;
     }
     return text;
 }
