@@ -93,11 +93,15 @@ void appendCommaItem(std::string& out, std::string_view item)
         return;
     }
     out.push_back('"');
-    for (char c : item) {
-        if (c == '"')
-            out.push_back('"');
-        out.push_back(c);
+    // The runs between inner quotes copied at once, each inner quote doubled.
+    size_t from = 0;
+    for (size_t quote = item.find('"'); quote != std::string_view::npos;
+         quote = item.find('"', from)) {
+        out.append(item.substr(from, quote + 1 - from));
+        out.push_back('"');
+        from = quote + 1;
     }
+    out.append(item.substr(from));
     out.push_back('"');
 }
 

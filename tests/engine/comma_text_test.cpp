@@ -64,6 +64,8 @@ TEST(CommaText, WriterQuotesOnlyWhatNeedsIt)
         {{"Foot Print"}, "\"Foot Print\""},
         {{"1,5"}, "\"1,5\""},
         {{"say \"hi\""}, "\"say \"\"hi\"\"\""},
+        {{"\"\""}, "\"\"\"\"\"\""},         // two quotes alone: each doubled, then framed
+        {{"a\"b c\""}, "\"a\"\"b c\"\"\""}, // a quote inside and one at the end
         {{"  12.5 | 0.62"}, "\"  12.5 | 0.62\""},
         {{""}, "\"\""},
         {{"", ""}, ","},
