@@ -162,7 +162,9 @@ std::string decodeOwnedText(std::string&& bytes, Encoding* detected)
     }
     if (isAscii(bytes))
         return std::move(bytes);
-    return fromWindows1252(bytes);
+    std::string text = fromWindows1252(bytes);
+    std::string().swap(bytes); // the file's bytes go before the reader builds its table
+    return text;
 }
 
 namespace {

@@ -15,7 +15,8 @@ Encoding detectEncoding(std::string_view bytes);
 // File bytes in the detected encoding, as UTF-8 (the program's internal text); the byte-order
 // mark is dropped.
 std::string decodeText(std::string_view bytes, Encoding* detected = nullptr);
-// The same, taking the bytes: UTF-8 and ASCII text is handed back without a copy.
+// The same, taking the bytes: UTF-8 and ASCII text is handed back without a copy, and the
+// bytes of a converted text are freed at once.
 std::string decodeOwnedText(std::string&& bytes, Encoding* detected = nullptr);
 
 // Windows-1252 bytes as UTF-8. Bytes the code page leaves undefined map to U+FFFD.
