@@ -156,15 +156,8 @@ void AnalysisTable::compactArena()
         }
         const size_t live = row.size - row.unused;
         char* data = fresh.allocate(std::max<size_t>(live, 1));
-        std::uint32_t at = 0;
-        for (int c = 0; c < m_columnCount; ++c) {
-            Span& span = spanOf(static_cast<int>(r), c);
-            std::copy_n(row.data + span.start, span.length, data + at);
-            span.start = at;
-            at += span.length;
-        }
+        row.size = static_cast<std::uint32_t>(copyLiveTexts(static_cast<int>(r), data));
         row.data = data;
-        row.size = at;
         row.capacity = static_cast<std::uint32_t>(std::max<size_t>(live, 1));
         row.unused = 0;
     }
