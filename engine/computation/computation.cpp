@@ -657,7 +657,7 @@ void Run::silica(int row, const AnalysisState& state)
     putNumber(row, m_col.h4sio4, a0 * s * molarMass(m_key.h4sio4), 5, 5);
     putNumber(row, m_col.h3sio4, a1 * s * molarMass(m_key.h3sio4), 5, 5);
     putNumber(row, m_col.h2sio4, a2 * s * molarMass(m_key.h2sio4), 5, 10);
-    std::string& cell = storage(row, m_col.sio2);
+    std::string& cell = composite(row, m_col.sio2);
     cell.assign(first);
     cell += " | ";
     append(cell, s, 5, 4);
@@ -1009,7 +1009,7 @@ void Run::closingValues(int row, const AnalysisState& state)
                          1
                    : 0;
     if (m_col.closeCa >= 0) {
-        std::string& s = storage(row, m_col.closeCa);
+        std::string& s = composite(row, m_col.closeCa);
         s = "   ";
         s += f1Text;
         s += "  |  ";
@@ -1035,7 +1035,7 @@ void Run::redox(int row, const AnalysisState& state)
         return;
     const long double eh = parseNumber(first, m_separator, m_feedback); // mV
     const long double pe = eh / 1000 * 96485.30929L / (kLn10 * 8.3145107L * state.tk);
-    std::string& s = storage(row, m_col.eH);
+    std::string& s = composite(row, m_col.eH);
     s.assign(first);
     s += " | ";
     append(s, pe, 5, 5);
