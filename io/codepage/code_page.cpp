@@ -109,8 +109,13 @@ bool isAscii(std::string_view bytes)
 
 } // namespace
 
-Encoding detectEncoding(std::string_view bytes)
+namespace {
+
+// The encoding of the bytes, and whether they are plain ASCII (Windows-1252 that needs no
+// conversion), in one pass.
+Encoding detect(std::string_view bytes, bool& ascii)
 {
+    ascii = false;
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
         return Encoding::Utf8WithBom;
     auto p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -127,44 +132,43 @@ Encoding detectEncoding(std::string_view bytes)
         nonAscii = true;
         p += n;
     }
+    ascii = !nonAscii;
     return nonAscii ? Encoding::Utf8 : Encoding::Windows1252;
+}
+
+} // namespace
+
+Encoding detectEncoding(std::string_view bytes)
+{
+    bool ascii = false;
+    return detect(bytes, ascii);
 }
 
 std::string decodeText(std::string_view bytes, Encoding* detected)
 {
-    const Encoding encoding = detectEncoding(bytes);
+    bool ascii = false;
+    const Encoding encoding = detect(bytes, ascii);
     if (detected)
         *detected = encoding;
-    switch (encoding) {
-    case Encoding::Utf8WithBom:
-        return std::string(bytes.substr(3));
-    case Encoding::Utf8:
-        return std::string(bytes);
-    case Encoding::Windows1252:
-        break;
-    }
-    return fromWindows1252(bytes);
+    if (encoding == Encoding::Windows1252 && !ascii)
+        return fromWindows1252(bytes);
+    return std::string(encoding == Encoding::Utf8WithBom ? bytes.substr(3) : bytes);
 }
 
 std::string decodeOwnedText(std::string&& bytes, Encoding* detected)
 {
-    const Encoding encoding = detectEncoding(bytes);
+    bool ascii = false;
+    const Encoding encoding = detect(bytes, ascii);
     if (detected)
         *detected = encoding;
-    switch (encoding) {
-    case Encoding::Utf8WithBom:
-        bytes.erase(0, 3);
-        return std::move(bytes);
-    case Encoding::Utf8:
-        return std::move(bytes);
-    case Encoding::Windows1252:
-        break;
+    if (encoding == Encoding::Windows1252 && !ascii) {
+        std::string text = fromWindows1252(bytes);
+        std::string().swap(bytes); // the file's bytes go before the reader builds its table
+        return text;
     }
-    if (isAscii(bytes))
-        return std::move(bytes);
-    std::string text = fromWindows1252(bytes);
-    std::string().swap(bytes); // the file's bytes go before the reader builds its table
-    return text;
+    if (encoding == Encoding::Utf8WithBom)
+        bytes.erase(0, 3);
+    return std::move(bytes);
 }
 
 namespace {
