@@ -163,34 +163,35 @@ std::string lowerExtension(const std::string& path)
 
 // The table as tab-separated text, written safely to `path`: the header row, then one line per
 // analysis, every cell as the table holds it; in Windows-1252 when asked. Written a megabyte
-// at a time: a table of 100,000 analyses is some 250 MB of text, which is never held whole.
+// at a time, each piece ending with a whole line and converted at once: a table of 100,000
+// analyses is some 250 MB of text, which is never held whole.
 engine::Result<void> writeTabText(const engine::AnalysisTable& table,
                                   const std::filesystem::path& path, std::string_view lineEnd,
                                   bool windows1252)
 {
-    constexpr size_t kChunk = size_t{1} << 20; // bytes
+    constexpr size_t kPiece = size_t{1} << 20; // bytes
     io::AtomicFileWriter writer(path);
+    std::string piece;
+    piece.reserve(kPiece + (size_t{64} << 10));
+    auto flush = [&] {
+        if (windows1252)
+            writer.write(io::toWindows1252(piece));
+        else
+            writer.write(piece);
+        piece.clear();
+    };
     const int rows = std::min(table.rowCount(), table.analysisCount() + 1);
-    std::string chunk, line;
-    chunk.reserve(2 * kChunk);
     for (int r = 0; r < rows; ++r) {
-        line.clear();
         for (int c = 0; c < table.columnCount(); ++c) {
             if (c > 0)
-                line.push_back('\t');
-            line.append(table.cell(r, c));
+                piece.push_back('\t');
+            piece.append(table.cell(r, c));
         }
-        line.append(lineEnd);
-        if (windows1252)
-            chunk.append(io::toWindows1252(line));
-        else
-            chunk.append(line);
-        if (chunk.size() >= kChunk) {
-            writer.write(chunk);
-            chunk.clear();
-        }
+        piece.append(lineEnd);
+        if (piece.size() >= kPiece)
+            flush();
     }
-    writer.write(chunk);
+    flush();
     return writer.commit();
 }
 
