@@ -7,6 +7,7 @@
 #include "random_source.h"
 
 #include "engine/analysis_table.h"
+#include "engine/canonical_columns.h"
 #include "engine/constants_table.h"
 #include "engine/feedback.h"
 #include "engine/message.h"
@@ -14,11 +15,13 @@
 #include "engine/species_table.h"
 #include "engine/text_util.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
 #include <tuple>
+#include <vector>
 
 namespace vsq::engine {
 
@@ -28,7 +31,10 @@ constexpr long double kLn10 = 2.302585092994045684017991454684364208L;
 constexpr long double kReferenceKelvin = 298.15L; // 25 degrees C
 
 // 10^x.
-long double pow10(long double x) { return std::exp(x * kLn10); }
+long double pow10(long double x)
+{
+    return std::exp(x * kLn10);
+}
 
 // An activity coefficient from its logarithm, in double precision: its 16 digits are far beyond
 // the five the cells show and the two of the indices, and an extended-precision exponential
@@ -42,10 +48,10 @@ long double coefficientFromLog(long double logGamma)
 // A column of the ion range with its species.
 struct IonColumn {
     int column = -1;
-    int species = 0;            // index in the species table
+    int species = 0; // index in the species table
     const Species* record = nullptr;
-    long double factor = 1;     // correction factor
-    long double value = 0;      // the cell's value for the current analysis, mg/L
+    long double factor = 1; // correction factor
+    long double value = 0;  // the cell's value for the current analysis, mg/L
     // The terms of the sums for `termsOf`: the passes over H3O+ and OH- change a few values
     // only, and the others keep their terms (the same operations, so the same bits).
     long double termsOf = NAN;
@@ -114,7 +120,10 @@ long double debyeA(long double tk)
     const long double x = 80.3L * tk;
     return 1820000.0L / (x * std::sqrt(x)); // 1820000 x^-1.5
 }
-long double debyeB(long double tk) { return 50.3L / std::sqrt(80.3L * tk); } // 50.3 x^-0.5
+long double debyeB(long double tk)
+{
+    return 50.3L / std::sqrt(80.3L * tk); // 50.3 x^-0.5
+}
 
 // "+0%" of |x| when x > -0.5, else `negativePrefix` + "0%" of x.
 std::string percentText(long double x, std::string_view negativePrefix, char separator)
@@ -122,6 +131,33 @@ std::string percentText(long double x, std::string_view negativePrefix, char sep
     if (x > -0.5L)
         return "+" + formatDecimals(std::fabs(x), 0, separator) + "%";
     return std::string(negativePrefix) + formatDecimals(x, 0, separator) + "%";
+}
+
+// The notice of the analyses with results left empty: one message for the whole run (a window
+// would otherwise open a box per analysis), naming the first few by row number and name.
+Message incompleteNotice(const AnalysisTable& table, const std::vector<int>& rows)
+{
+    constexpr size_t kNamed = 10;
+    const int nameColumn = table.findColumn(header::name);
+    Message message("Résultats non calculables (cellules laissées vides) pour ");
+    if (rows.size() == 1)
+        message << "l'analyse ";
+    else
+        message << static_cast<long long>(rows.size()) << " analyses : ";
+    const size_t named = std::min(rows.size(), kNamed);
+    for (size_t i = 0; i < named; ++i) {
+        if (i > 0)
+            message << ", ";
+        message << "n° " << rows[i];
+        const std::string_view name =
+            nameColumn >= 0 ? trimmed(table.cell(rows[i], nameColumn)) : std::string_view();
+        if (!name.empty())
+            message << " (" << name << ")";
+    }
+    if (const size_t others = rows.size() - named; others > 0)
+        message << " ... et " << static_cast<long long>(others)
+                << (others == 1 ? " autre" : " autres");
+    return message;
 }
 
 // One run over the table.
@@ -150,23 +186,39 @@ private:
         return species > 0 ? m_species.record(species).molarMass : 0;
     }
 
-    // Cell writing.
     // Cell writing. A cell is edited in a scratch text, written back into the table by the
     // next edit or read (commit), so that building a composite text costs no allocation and
     // the table stores each text once. A column the table lacks edits a text nobody reads.
+    //
+    // A result that is not a finite number (a pH of 15 drives the ionic strength and the
+    // activity coefficients beyond any range, a temperature at absolute zero divides by zero)
+    // is never written: its field stays empty, so that the n-th "|"-field keeps its meaning,
+    // and the analysis is reported at the end of the run. A cell whose numbers were all left
+    // out is written empty rather than as bare separators, unless it begins with the user's
+    // own value.
     void commit()
     {
-        if (m_pendingColumn >= 0)
+        if (m_pendingColumn >= 0) {
+            if (m_cellGaps > 0 && m_cellNumbers == 0 && !m_cellKeepsInput)
+                m_scratch.clear();
             m_table.setCell(m_pendingRow, m_pendingColumn, m_scratch);
+        }
         m_pendingColumn = -1;
     }
-    // The text of a cell to edit in place.
+    void startCell(int row, int column, bool keepsInput)
+    {
+        m_pendingRow = row;
+        m_pendingColumn = column;
+        m_cellNumbers = 0;
+        m_cellGaps = 0;
+        m_cellKeepsInput = keepsInput;
+    }
+    // The text of a cell to edit in place (it keeps what it holds).
     std::string& storage(int row, int column)
     {
         commit();
         m_scratch.assign(m_table.cell(row, column));
-        m_pendingRow = row;
-        m_pendingColumn = column;
+        startCell(row, column, true);
         return m_scratch;
     }
     // A cell about to receive a new text.
@@ -174,9 +226,31 @@ private:
     {
         commit();
         m_scratch.clear();
-        m_pendingRow = row;
-        m_pendingColumn = column;
+        startCell(row, column, false);
         return m_scratch;
+    }
+    // A cell about to receive a new text that begins with the user's value.
+    std::string& inputComposite(int row, int column)
+    {
+        std::string& cell = composite(row, column);
+        m_cellKeepsInput = true;
+        return cell;
+    }
+    // The cell being edited lacks a result that is not finite.
+    void notFinite()
+    {
+        ++m_cellGaps;
+        if (m_pendingColumn >= 0 &&
+            (m_incompleteRows.empty() || m_incompleteRows.back() != m_pendingRow))
+            m_incompleteRows.push_back(m_pendingRow);
+    }
+    // An empty cell in place of a result that is not finite.
+    void leaveOut(int row, int column)
+    {
+        if (column >= 0) {
+            composite(row, column);
+            notFinite();
+        }
     }
     // Reading a cell sees the edits made so far.
     std::string_view text(int row, int column)
@@ -194,33 +268,45 @@ private:
         if (column >= 0)
             composite(row, column).assign(value);
     }
+    // A number, or an empty cell when it is not finite.
     void putNumber(int row, int column, long double x, int width, int decimals)
     {
-        if (column < 0)
-            return;
-        appendCell(composite(row, column), x, width, decimals, m_separator);
+        if (column >= 0)
+            append(composite(row, column), x, width, decimals);
     }
-    // A number that comes from a logarithm: an empty cell when there was nothing to take the
-    // logarithm of.
-    void putFinite(int row, int column, long double x, int width, int decimals)
+    // A number in the general format, as the next run reads it back.
+    void putGeneral(int row, int column, long double x)
     {
-        if (std::isfinite(x))
-            putNumber(row, column, x, width, decimals);
-        else
-            clear(row, column);
+        if (!std::isfinite(x))
+            leaveOut(row, column);
+        else if (column >= 0)
+            composite(row, column) += formatGeneral(x, 15, m_separator);
     }
+    // "+3%" and the like (see percentText).
+    void putPercent(int row, int column, long double x, std::string_view negativePrefix)
+    {
+        if (!std::isfinite(x))
+            leaveOut(row, column);
+        else if (column >= 0)
+            composite(row, column) += percentText(x, negativePrefix, m_separator);
+    }
+    // A number into the cell being edited; nothing, an empty field, when it is not finite.
     void append(std::string& s, long double x, int width, int decimals)
     {
-        appendCell(s, x, width, decimals, m_separator);
+        if (std::isfinite(x)) {
+            appendCell(s, x, width, decimals, m_separator);
+            ++m_cellNumbers;
+        } else {
+            notFinite();
+        }
     }
-    // "log IS | IS" of a saturation index, or an empty cell for a logarithm of nothing.
+    // "log IS | IS" of a saturation index; an empty cell when log IS is not finite (a
+    // logarithm of nothing, or of an activity beyond range).
     void putSaturation(int row, int column, long double logIs)
     {
         if (column < 0)
             return;
         std::string& s = composite(row, column);
-        if (!std::isfinite(logIs))
-            return;
         append(s, logIs, 5, 2);
         s += "    |  ";
         append(s, pow10(logIs), 5, 2);
@@ -242,6 +328,7 @@ private:
     void closingValues(int row, const AnalysisState& state);
     void redox(int row, const AnalysisState& state);
     void concentrationFactors();
+    std::vector<int> reportIncomplete();
     long double logActivity(const AnalysisState& state, int species) const
     {
         // A species the table lacks counts as 1 mmol/L.
@@ -263,9 +350,9 @@ private:
     IsotopeStep m_isotopes;
     BcaCorrection m_bca;
 
-    std::vector<IonColumn> m_sumColumns;       // "Ca" to "SiO2": the sums
-    std::vector<IonColumn> m_activityColumns;  // "Ca" to "H4SiO4" but "SiO2": the activities
-    int m_hydrogenSum = -1, m_hydroxideSum = -1, m_hco3Sum = -1; // indices in m_sumColumns
+    std::vector<IonColumn> m_sumColumns;      // "Ca" to "SiO2": the sums
+    std::vector<IonColumn> m_activityColumns; // "Ca" to "H4SiO4" but "SiO2": the activities
+    int m_hydrogenSum = -1, m_hydroxideSum = -1, m_hco3Sum = -1;    // indices in m_sumColumns
     std::vector<std::pair<int, const Species*>> m_hydrogenActivity; // H3O+ and OH- only
     // The partial sums of the ions before m_prefixEnd, the first that the passes change.
     struct PartialSums {
@@ -278,6 +365,10 @@ private:
     size_t m_rowGrowth = 0; // the most a row's text has grown in this run, bytes
     int m_pendingRow = 0;
     int m_pendingColumn = -1;
+    int m_cellNumbers = 0;             // numbers written into the cell being edited
+    int m_cellGaps = 0;                // results left out of it, not finite
+    bool m_cellKeepsInput = false;     // it begins with the user's value
+    std::vector<int> m_incompleteRows; // analyses with a result left out, as met
 
     struct Columns {
         int temperature, pH, conductivity, labConductivity, tds, cations, anions, balance;
@@ -524,7 +615,7 @@ void Run::activities(int row, AnalysisState& state)
         // The value part: a composite's first field, decimal-aligned, or the text as it is;
         // then two spaces per character short of 10. Built in the scratch text from the cell
         // as it stands (the table does not change until the scratch is written back).
-        std::string& cell = composite(row, ion.column);
+        std::string& cell = inputComposite(row, ion.column);
         const std::string_view old = m_table.cell(row, ion.column);
         if (const size_t bar = old.find('|'); bar != std::string_view::npos) {
             const std::string_view first = trimmed(old.substr(0, bar)); // the first field
@@ -533,10 +624,10 @@ void Run::activities(int row, AnalysisState& state)
             const size_t length = point == std::string_view::npos ? first.size() : point + 1;
             // An empty field stays empty, as the cell it came from was: the value part is
             // then the twenty spaces of an empty cell at every run, not twelve from the second.
-            const size_t pad =
-                first.empty() ? 0
-                : point == std::string_view::npos ? (length < 4 ? 2 * (4 - length) : 0)
-                                                  : (length <= 4 ? 2 * (4 - length + 1) : 0);
+            const size_t pad = first.empty() ? 0
+                               : point == std::string_view::npos
+                                   ? (length < 4 ? 2 * (4 - length) : 0)
+                                   : (length <= 4 ? 2 * (4 - length + 1) : 0);
             cell.append(pad, ' ');
             cell.append(first);
         } else {
@@ -566,11 +657,17 @@ void Run::hydrogenPasses(int row, AnalysisState& state, long double& hydrogenMg)
         if (sumIndex >= 0)
             m_sumColumns[static_cast<size_t>(sumIndex)].value = value;
     };
-    // Written in the general format and read back as every later reader reads the cell.
+    // Written in the general format and read back as every later reader reads the cell; a
+    // value that is not finite leaves the cell empty, read as 0.
     auto write = [&](int col, int sumIndex, long double value) {
-        const std::string text = formatGeneral(value, 15, m_separator);
-        put(row, col, text);
-        const long double read = parseNumber(text, m_separator);
+        long double read = 0;
+        if (std::isfinite(value)) {
+            const std::string text = formatGeneral(value, 15, m_separator);
+            put(row, col, text);
+            read = parseNumber(text, m_separator);
+        } else {
+            leaveOut(row, col);
+        }
         setValue(sumIndex, read);
         return read;
     };
@@ -657,7 +754,7 @@ void Run::silica(int row, const AnalysisState& state)
     putNumber(row, m_col.h4sio4, a0 * s * molarMass(m_key.h4sio4), 5, 5);
     putNumber(row, m_col.h3sio4, a1 * s * molarMass(m_key.h3sio4), 5, 5);
     putNumber(row, m_col.h2sio4, a2 * s * molarMass(m_key.h2sio4), 5, 10);
-    std::string& cell = composite(row, m_col.sio2);
+    std::string& cell = inputComposite(row, m_col.sio2);
     cell.assign(first);
     cell += " | ";
     append(cell, s, 5, 4);
@@ -674,10 +771,12 @@ void Run::balanceStep(int row, AnalysisState& state)
     state.hasBalance = total != 0;
     if (state.hasBalance) {
         state.balance = (state.cations - state.anions) / total * 100;
-        put(row, m_col.balance, percentText(state.balance, " ", m_separator));
-        m_balanceSum += state.balance;
-        m_balanceMin = std::min(m_balanceMin, state.balance);
-        m_balanceMax = std::max(m_balanceMax, state.balance);
+        putPercent(row, m_col.balance, state.balance, " ");
+        if (std::isfinite(state.balance)) { // one such analysis must not void the run's mean
+            m_balanceSum += state.balance;
+            m_balanceMin = std::min(m_balanceMin, state.balance);
+            m_balanceMax = std::max(m_balanceMax, state.balance);
+        }
     } else {
         state.balance = 0;
         clear(row, m_col.balance); // no ion: no balance, rather than a division by zero
@@ -712,13 +811,15 @@ void Run::conductivityStep(int row, AnalysisState& state)
         const long double cc = c + m == 0 ? 100 : (c - m) * 100 / (c + m);
         state.conductivityDeviation = cc;
         putNumber(row, m_col.calculated, c, 5, decimals);
-        put(row, m_col.deviation, percentText(cc, "", m_separator));
-        m_deviationSum += cc;
-        m_deviationMin = std::min(m_deviationMin, cc);
-        m_deviationMax = std::max(m_deviationMax, cc);
+        putPercent(row, m_col.deviation, cc, "");
+        if (std::isfinite(cc)) {
+            m_deviationSum += cc;
+            m_deviationMin = std::min(m_deviationMin, cc);
+            m_deviationMax = std::max(m_deviationMax, cc);
+        }
     } else {
         state.measuredConductivity = 0;
-        if (c > 0)
+        if (c > 0 || std::isnan(c))
             putNumber(row, m_col.calculated, c, 5, decimals);
         else
             clear(row, m_col.calculated);
@@ -732,6 +833,10 @@ void Run::verdict(int row, const AnalysisState& state)
         return;
     const long double bal = state.balance;
     const long double cc = state.conductivityDeviation;
+    if (!std::isfinite(bal) || !std::isfinite(cc)) {
+        leaveOut(row, m_col.verdict); // no verdict on a balance or deviation that is no number
+        return;
+    }
     std::string text;
     if (std::fabs(bal) > 7)
         text = bal * cc > 0 ? "+ cations" : "- anions";
@@ -769,7 +874,7 @@ void Run::saturation(int row, AnalysisState& state)
         const long double logIs =
             logCa + logActivity(state, m_key.mg) + 2 * logCo3 - m_k.kd.at(tk, state.log10Tk);
         putSaturation(row, m_col.isDolomite, logIs);
-        putFinite(row, m_col.phsDolomite, state.pH - 0.5L * logIs, 5, 2);
+        putNumber(row, m_col.phsDolomite, state.pH - 0.5L * logIs, 5, 2);
     } else {
         clear(row, m_col.isDolomite);
         clear(row, m_col.phsDolomite);
@@ -785,29 +890,33 @@ void Run::saturation(int row, AnalysisState& state)
     const long double logCalcite = logCa + logCo3 - m_k.kc.at(tk, state.log10Tk);
     const long double phsCalcite = state.pH - logCalcite;
     putSaturation(row, m_col.isCalcite, logCalcite);
-    putFinite(row, m_col.phsCalcite, phsCalcite, 5, 2);
+    putNumber(row, m_col.phsCalcite, phsCalcite, 5, 2);
     if (m_col.ryznar >= 0) {
-        const long double ri = 2 * phsCalcite - state.pH;  // Ryznar index
-        const long double lsi = state.pH - phsCalcite;     // Langelier index
-        const char* kind = ri < 4     ? "hors cadre"
-                           : ri < 5   ? "Très incrustante"
-                           : ri < 6   ? "Faiblement incrustante"
-                           : ri < 7   ? "Equilibre"
-                           : ri < 7.5L ? "Légèrement corrosive"
-                           : ri < 9   ? "Fortement corrosive"
-                                      : "Très fortement corrosive";
-        std::string& s = composite(row, m_col.ryznar);
-        append(s, ri, 5, 2);
-        s += "  \t";
-        s += kind;
-        s += "  \t";
-        append(s, lsi, 5, 2);
-        s += "  \t";
-        s += lsi >= 0 ? "eau incrustante" : "eau agressive";
+        const long double ri = 2 * phsCalcite - state.pH; // Ryznar index
+        const long double lsi = state.pH - phsCalcite;    // Langelier index
+        if (std::isfinite(ri) && std::isfinite(lsi)) {
+            const char* kind = ri < 4      ? "hors cadre"
+                               : ri < 5    ? "Très incrustante"
+                               : ri < 6    ? "Faiblement incrustante"
+                               : ri < 7    ? "Equilibre"
+                               : ri < 7.5L ? "Légèrement corrosive"
+                               : ri < 9    ? "Fortement corrosive"
+                                           : "Très fortement corrosive";
+            std::string& s = composite(row, m_col.ryznar);
+            append(s, ri, 5, 2);
+            s += "  \t";
+            s += kind;
+            s += "  \t";
+            append(s, lsi, 5, 2);
+            s += "  \t";
+            s += lsi >= 0 ? "eau incrustante" : "eau agressive";
+        } else {
+            leaveOut(row, m_col.ryznar); // no class for an index that is no number
+        }
     }
     const long double logAragonite = logCa + logCo3 - m_k.kr.at(tk, state.log10Tk);
     putSaturation(row, m_col.isAragonite, logAragonite);
-    putFinite(row, m_col.phsAragonite, state.pH - logAragonite, 5, 2);
+    putNumber(row, m_col.phsAragonite, state.pH - logAragonite, 5, 2);
 
     if (m_key.so4 > 0 && state.of(m_key.so4).activity > 0) {
         const long double logSo4 = logActivity(state, m_key.so4);
@@ -822,8 +931,8 @@ void Run::saturation(int row, AnalysisState& state)
 // Step 15: the carbonate system at equilibrium and from the alkalinity.
 void Run::carbonateSystem(int row, AnalysisState& state)
 {
-    const int cells[] = {m_col.h2co3, m_col.pco2,    m_col.co3calc, m_col.cmtd, m_col.tacOut,
-                         m_col.h2co3Out, m_col.hco3Out, m_col.co3Out, m_col.pco2Out};
+    const int cells[] = {m_col.h2co3,    m_col.pco2,    m_col.co3calc, m_col.cmtd,   m_col.tacOut,
+                         m_col.h2co3Out, m_col.hco3Out, m_col.co3Out,  m_col.pco2Out};
     state.hasCarbonate = m_key.hco3 > 0 && state.of(m_key.hco3).activity > 0;
     if (!state.hasCarbonate) {
         for (int c : cells)
@@ -921,7 +1030,7 @@ void Run::ratios(int row, const AnalysisState& state)
     auto mmol = [&](int species) { return species > 0 ? state.of(species).mmol : 0; };
     auto meq = [&](int species) { return species > 0 ? state.of(species).meq : 0; };
     auto putIf = [&](int col, bool condition, long double x, int width, int decimals) {
-        if (condition && std::isfinite(x))
+        if (condition)
             putNumber(row, col, x, width, decimals);
         else
             clear(row, col);
@@ -969,14 +1078,14 @@ void Run::ratios(int row, const AnalysisState& state)
             s += " | ";
             append(s, d, 4, 3);
         }
-        putNumber(row, m_col.durovX, (1 - (0.5L * meq(m_key.cl) + meq(m_key.so4)) / sa) * 100,
-                  4, 3);
+        putNumber(row, m_col.durovX, (1 - (0.5L * meq(m_key.cl) + meq(m_key.so4)) / sa) * 100, 4,
+                  3);
     } else {
         clear(row, m_col.anionDifference);
         clear(row, m_col.durovX);
     }
-    putIf(m_col.brCl, cl > 0 && br > 0,
-          (br * molarMass(m_key.br)) / (cl * molarMass(m_key.cl)), 4, 5);
+    putIf(m_col.brCl, cl > 0 && br > 0, (br * molarMass(m_key.br)) / (cl * molarMass(m_key.cl)), 4,
+          5);
     putNumber(row, m_col.residualCa, carbonates - meq(m_key.ca), 4, 5);
     putNumber(row, m_col.residualCaMg, carbonates - meq(m_key.ca) - meq(m_key.mg), 4, 5);
 }
@@ -996,22 +1105,23 @@ void Run::closingValues(int row, const AnalysisState& state)
     }
     const long double g = (meqCa + state.anions - state.cations) * molarMass(m_key.ca) / 2;
     const long double f1 = meqCa != 0 ? (meqCa - state.cations + state.anions) / meqCa : 0;
-    std::string f1Text = "-";
-    if (!(f1 < 0.1L || f1 > 10) && std::isfinite(f1)) {
-        f1Text = formatCell(f1, 2, 1, m_separator);
-        if (f1Text == std::string("1") + m_separator + "0")
-            f1Text = "1";
-    }
     const long double gammaCa = m_key.ca > 0 ? state.of(m_key.ca).gamma : 1;
-    const long double f2 =
-        meqCa != 0 ? (state.measuredConductivity - state.calculatedConductivity) * 20.04L / 56 /
-                             (meqCa * 20.04L) / gammaCa +
-                         1
-                   : 0;
+    const long double f2 = meqCa != 0
+                               ? (state.measuredConductivity - state.calculatedConductivity) *
+                                         20.04L / 56 / (meqCa * 20.04L) / gammaCa +
+                                     1
+                               : 0;
     if (m_col.closeCa >= 0) {
         std::string& s = composite(row, m_col.closeCa);
         s = "   ";
-        s += f1Text;
+        if (f1 < 0.1L || f1 > 10 || !std::isfinite(f1)) {
+            s += "-";
+        } else {
+            append(s, f1, 2, 1);
+            const char one[] = {'1', m_separator, '0'};
+            if (std::string_view(s).substr(3) == std::string_view(one, 3))
+                s.resize(4); // "1.0" is written "1"
+        }
         s += "  |  ";
         if (f2 < 0.1L || f2 > 10 || !std::isfinite(f2)) {
             s += "-  | ";
@@ -1035,7 +1145,7 @@ void Run::redox(int row, const AnalysisState& state)
         return;
     const long double eh = parseNumber(first, m_separator, m_feedback); // mV
     const long double pe = eh / 1000 * 96485.30929L / (kLn10 * 8.3145107L * state.tk);
-    std::string& s = composite(row, m_col.eH);
+    std::string& s = inputComposite(row, m_col.eH);
     s.assign(first);
     s += " | ";
     append(s, pe, 5, 5);
@@ -1051,8 +1161,8 @@ bool Run::computeAnalysis(int row, AnalysisState& state)
 
     // 2. Temperature; 3. pH.
     const std::string_view t = trimmed(text(row, m_col.temperature));
-    state.temperature = t.empty() ? m_options.referenceTemperature
-                                  : parseNumber(t, m_separator, m_feedback);
+    state.temperature =
+        t.empty() ? m_options.referenceTemperature : parseNumber(t, m_separator, m_feedback);
     state.tk = state.temperature + 273.15L;
     state.log10Tk = std::log10(state.tk); // once for the dozen constants evaluated at tk
     const std::string_view ph = trimmed(text(row, m_col.pH));
@@ -1076,10 +1186,10 @@ bool Run::computeAnalysis(int row, AnalysisState& state)
         const long double hydrogenMmol = mH != 0 ? hydrogenMg / mH : 0;
         switch (m_options.aluminium) {
         case AluminiumOption::FromHydrogen:
-            put(row, m_col.al, formatGeneral(hydrogenMmol * mAl, 15, m_separator));
+            putGeneral(row, m_col.al, hydrogenMmol * mAl);
             break;
         case AluminiumOption::FromFourHydrogen:
-            put(row, m_col.al, formatGeneral(4 * hydrogenMmol * mAl, 15, m_separator));
+            putGeneral(row, m_col.al, 4 * hydrogenMmol * mAl);
             break;
         case AluminiumOption::Zero:
             put(row, m_col.al, "0");
@@ -1150,12 +1260,23 @@ void Run::concentrationFactors()
             }
             done += 2;
             if (m_feedback && static_cast<long long>(done) % 20 == 0)
-                m_feedback->progress(
-                    Message().text(969).render() + formatDecimals(done / total * 100, 0, '.') +
-                        " %   ",
-                    static_cast<long long>(done), static_cast<long long>(total));
+                m_feedback->progress(Message().text(969).render() +
+                                         formatDecimals(done / total * 100, 0, '.') + " %   ",
+                                     static_cast<long long>(done), static_cast<long long>(total));
         }
     }
+}
+
+// The analyses with a result left out, once for the run: their rows, and one notice.
+std::vector<int> Run::reportIncomplete()
+{
+    std::vector<int> rows = std::move(m_incompleteRows);
+    m_incompleteRows.clear();
+    std::sort(rows.begin(), rows.end()); // the concentration factors come column by column
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (!rows.empty() && m_feedback)
+        m_feedback->notify(incompleteNotice(m_table, rows));
+    return rows;
 }
 
 Result<RunSummary> Run::run()
@@ -1185,6 +1306,7 @@ Result<RunSummary> Run::run()
         if (const size_t after = m_table.rowTextSize(row); after > before)
             m_rowGrowth = std::max(m_rowGrowth, after - before);
         if (!computed) {
+            reportIncomplete(); // the rows before it keep their results, gaps included
             return Error{ErrorCause::NegativeIonicStrength,
                          "La force ionique de l'analyse n° " + std::to_string(row) + " (" +
                              std::string(trimmed(m_table.cell(row, 1))) +
@@ -1202,13 +1324,13 @@ Result<RunSummary> Run::run()
         concentrationFactors();
         commit();
     }
+    summary.incompleteRows = reportIncomplete();
 
     const long double count = n > 0 ? n : 1;
     summary.balanceMean = m_balanceSum / count;
     summary.deviationMean = m_deviationSum / count;
     summary.balanceRange = m_balanceMax >= m_balanceMin ? m_balanceMax - m_balanceMin : 0;
-    summary.deviationRange =
-        m_deviationMax >= m_deviationMin ? m_deviationMax - m_deviationMin : 0;
+    summary.deviationRange = m_deviationMax >= m_deviationMin ? m_deviationMax - m_deviationMin : 0;
     // Rounded to the nearest integer, halves to even.
     auto rounded = [](long double x) {
         if (!std::isfinite(x))
@@ -1228,8 +1350,7 @@ Result<RunSummary> Run::run()
 } // namespace
 
 Computation::Computation(AnalysisTable& table, const SpeciesTable& species,
-                         ConstantsTable& constants, ComputationOptions options,
-                         Feedback* feedback)
+                         ConstantsTable& constants, ComputationOptions options, Feedback* feedback)
     : m_table(table), m_species(species), m_constants(constants), m_options(std::move(options)),
       m_feedback(feedback)
 {

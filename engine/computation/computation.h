@@ -8,6 +8,7 @@
 #include "engine/text_grid.h"
 
 #include <string>
+#include <vector>
 
 namespace vsq::engine {
 
@@ -30,6 +31,9 @@ struct RunSummary {
     std::string deviationText;
     std::string balanceRangeText;
     std::string deviationRangeText;
+    // The analyses (rows, ascending) with a result that was not a finite number: its cell or
+    // field was left empty, and a notice named them at the end of the run.
+    std::vector<int> incompleteRows;
 };
 
 class Computation {
@@ -47,7 +51,10 @@ public:
     void setLegend(TextGrid* legend) { m_legend = legend; }
 
     // Computes rows 1 to N. A negative ionic strength stops the run with an error naming the
-    // analysis; the rows before it keep their results.
+    // analysis; the rows before it keep their results. A result that is not a finite number
+    // (a pH of 15, a temperature at or below absolute zero) is never written: its cell, or its
+    // field of a composite cell, stays empty, and one notice at the end of the run names the
+    // analyses concerned.
     Result<RunSummary> run();
 
 private:

@@ -33,7 +33,6 @@ namespace {
 using test::kSeparators;
 using test::separatorName;
 
-
 constexpr ActivityModel kModels[] = {ActivityModel::Wateq, ActivityModel::DebyeHuckelSimple,
                                      ActivityModel::DebyeHuckel, ActivityModel::Guntelberg,
                                      ActivityModel::Davies};
@@ -41,11 +40,16 @@ constexpr ActivityModel kModels[] = {ActivityModel::Wateq, ActivityModel::DebyeH
 const char* modelName(ActivityModel model)
 {
     switch (model) {
-    case ActivityModel::Wateq: return "WATEQ Debye-Hückel";
-    case ActivityModel::DebyeHuckelSimple: return "Debye-Hückel simple";
-    case ActivityModel::DebyeHuckel: return "Debye-Hückel";
-    case ActivityModel::Guntelberg: return "Güntelberg";
-    case ActivityModel::Davies: return "Davies";
+    case ActivityModel::Wateq:
+        return "WATEQ Debye-Hückel";
+    case ActivityModel::DebyeHuckelSimple:
+        return "Debye-Hückel simple";
+    case ActivityModel::DebyeHuckel:
+        return "Debye-Hückel";
+    case ActivityModel::Guntelberg:
+        return "Güntelberg";
+    case ActivityModel::Davies:
+        return "Davies";
     }
     return "";
 }
@@ -60,9 +64,8 @@ std::vector<std::string> fieldsOf(std::string_view cell)
     size_t start = 0;
     while (true) {
         const size_t bar = cell.find('|', start);
-        fields.emplace_back(trimmed(cell.substr(start, bar == std::string_view::npos
-                                                            ? std::string_view::npos
-                                                            : bar - start)));
+        fields.emplace_back(trimmed(cell.substr(
+            start, bar == std::string_view::npos ? std::string_view::npos : bar - start)));
         if (bar == std::string_view::npos)
             return fields;
         start = bar + 1;
@@ -224,8 +227,14 @@ constexpr long double kKelvin = 273.15L;
 constexpr long double kKelvin25 = 298.15L;
 
 // Debye-Hückel A and B at Tk with the dielectric constant 80.3.
-long double debyeA(long double tk) { return 1820000 * std::pow(80.3L * tk, -1.5L); }
-long double debyeB(long double tk) { return 50.3L * std::pow(80.3L * tk, -0.5L); }
+long double debyeA(long double tk)
+{
+    return 1820000 * std::pow(80.3L * tk, -1.5L);
+}
+long double debyeB(long double tk)
+{
+    return 50.3L * std::pow(80.3L * tk, -0.5L);
+}
 
 // log10 of the activity coefficient; I in mol/L.
 long double logGammaOf(ActivityModel model, const IonData& ion, long double i, long double tk)
@@ -235,11 +244,16 @@ long double logGammaOf(ActivityModel model, const IonData& ion, long double i, l
     const long double z2 = static_cast<long double>(ion.charge * ion.charge);
     const long double r = std::sqrt(i);
     switch (model) {
-    case ActivityModel::Wateq: return -a * z2 * r / (1 + b * ion.size * r) + ion.b * i;
-    case ActivityModel::DebyeHuckelSimple: return -a * z2 * r;
-    case ActivityModel::DebyeHuckel: return -a * z2 * r / (1 + b * ion.size * r);
-    case ActivityModel::Guntelberg: return -a * z2 * r / (1 + r);
-    case ActivityModel::Davies: return -a * z2 * (r / (1 + r) - 0.3L * i);
+    case ActivityModel::Wateq:
+        return -a * z2 * r / (1 + b * ion.size * r) + ion.b * i;
+    case ActivityModel::DebyeHuckelSimple:
+        return -a * z2 * r;
+    case ActivityModel::DebyeHuckel:
+        return -a * z2 * r / (1 + b * ion.size * r);
+    case ActivityModel::Guntelberg:
+        return -a * z2 * r / (1 + r);
+    case ActivityModel::Davies:
+        return -a * z2 * (r / (1 + r) - 0.3L * i);
     }
     return NAN;
 }
@@ -332,10 +346,7 @@ public:
     long double conductivity = 0;        // uS/cm, at Tc = 25
 
 private:
-    HandIon& mutableIon(std::string_view name)
-    {
-        return const_cast<HandIon&>(ion(name));
-    }
+    HandIon& mutableIon(std::string_view name) { return const_cast<HandIon&>(ion(name)); }
     // Step 6: the sums start again at every call.
     void sums()
     {
@@ -432,8 +443,8 @@ INSTANTIATE_TEST_SUITE_P(Separators, WorkedAnalysis, ::testing::ValuesIn(kSepara
                          separatorName);
 
 const std::vector<std::pair<IonData, long double>> kWorkedIons = {
-    {kCa, 40.08L},           {kMg, 24.305L}, {kNa, 22.98977L},
-    {kHco3, 2 * 61.0171L},   {kCl, 35.453L}, {kSo4, 96.0576L / 2},
+    {kCa, 40.08L},         {kMg, 24.305L}, {kNa, 22.98977L},
+    {kHco3, 2 * 61.0171L}, {kCl, 35.453L}, {kSo4, 96.0576L / 2},
 };
 
 void fillWorked(Sheet& sheet, int row)
@@ -459,14 +470,16 @@ TEST(WorkedAnalysisByHand, TheFiguresOfTheHeaderComment)
     EXPECT_TRUE(test::near(hand.ion("Ca").gamma, 0.70653L, 1e-5L));
     EXPECT_TRUE(test::near(logK2(288.15L), -10.4284L, 1e-4L));
     EXPECT_TRUE(test::near(logKCalcite(288.15L), -8.4302L, 1e-4L));
-    const long double si = hand.logActivity("Ca") + logK2(hand.tk()) +
-                           hand.logActivity("HCO3") + 7.5L - logKCalcite(hand.tk());
+    const long double si = hand.logActivity("Ca") + logK2(hand.tk()) + hand.logActivity("HCO3") +
+                           7.5L - logKCalcite(hand.tk());
     EXPECT_TRUE(test::near(si, -0.386L, 1e-3L));
 
     // The other models for Ca, as listed.
     const std::pair<ActivityModel, long double> gammas[] = {
-        {ActivityModel::DebyeHuckelSimple, 0.67135L}, {ActivityModel::DebyeHuckel, 0.70466L},
-        {ActivityModel::Guntelberg, 0.69232L},        {ActivityModel::Davies, 0.69928L}};
+        {ActivityModel::DebyeHuckelSimple, 0.67135L},
+        {ActivityModel::DebyeHuckel, 0.70466L},
+        {ActivityModel::Guntelberg, 0.69232L},
+        {ActivityModel::Davies, 0.69928L}};
     for (const auto& [model, gamma] : gammas) {
         const HandAnalysis other(kWorkedIons, 15, 7.5L, model, false);
         EXPECT_TRUE(test::near(other.ion("Ca").gamma, gamma, 1e-5L)) << modelName(model);
@@ -497,10 +510,9 @@ TEST_P(WorkedAnalysis, EveryModelAndHydrogenModeGivesTheHandCells)
 
             // H3O+ and OH-: "0" without H+, else 10^-pH / γ x M x 1000 mg/L.
             if (withHydrogen) {
-                EXPECT_TRUE(test::nearRelative(sheet.number(1, "H3O+"), hand.ion("H3O+").mg,
-                                               1e-12L));
-                EXPECT_TRUE(test::nearRelative(sheet.number(1, "OH-"), hand.ion("OH-").mg,
-                                               1e-12L));
+                EXPECT_TRUE(
+                    test::nearRelative(sheet.number(1, "H3O+"), hand.ion("H3O+").mg, 1e-12L));
+                EXPECT_TRUE(test::nearRelative(sheet.number(1, "OH-"), hand.ion("OH-").mg, 1e-12L));
             } else {
                 EXPECT_EQ(sheet.fields(1, "H3O+")[0], "0");
                 EXPECT_EQ(sheet.fields(1, "OH-")[0], "0");
@@ -509,8 +521,8 @@ TEST_P(WorkedAnalysis, EveryModelAndHydrogenModeGivesTheHandCells)
             // The sums and the balance.
             EXPECT_TRUE(test::near(sheet.number(1, "Cations[meq]"), hand.cations,
                                    shown(hand.cations, 5, 5)));
-            EXPECT_TRUE(test::near(sheet.number(1, "Anions[meq]"), hand.anions,
-                                   shown(hand.anions, 5, 5)));
+            EXPECT_TRUE(
+                test::near(sheet.number(1, "Anions[meq]"), hand.anions, shown(hand.anions, 5, 5)));
             const long double balance =
                 (hand.cations - hand.anions) / (hand.cations + hand.anions) * 100;
             EXPECT_EQ(sheet.text(1, "Balance"), "+11%");
@@ -524,8 +536,8 @@ TEST_P(WorkedAnalysis, EveryModelAndHydrogenModeGivesTheHandCells)
                     return text;
                 };
                 EXPECT_EQ(sheet.text(1, "TDS"), "    293      |   231");
-                EXPECT_EQ(sheet.text(1, "Ca"),
-                          withSep("40.08" + std::string(10, ' ') + " | 2.00000  | 0.70653  | 0.70653"));
+                EXPECT_EQ(sheet.text(1, "Ca"), withSep("40.08" + std::string(10, ' ') +
+                                                       " | 2.00000  | 0.70653  | 0.70653"));
                 EXPECT_EQ(sheet.text(1, "IsCalcite"), withSep("  -0.39    |    0.41"));
                 EXPECT_EQ(sheet.fields(1, "FI")[0], withSep("7.00000"));
             }
@@ -570,10 +582,11 @@ TEST_P(WorkedAnalysis, EveryModelAndHydrogenModeGivesTheHandCells)
             const long double siDolomite = logCa + logMg + 2 * logCo3 - logKDolomite(tk);
             const long double siGypsum = logCa + logSo4 - logKGypsum(tk);
             const long double siAnhydrite = logCa + logSo4 - logKAnhydrite(tk);
-            const std::pair<const char*, long double> indices[] = {
-                {"IsCalcite", siCalcite}, {"IsAragonite", siAragonite},
-                {"IsDolomite", siDolomite}, {"IsGypse", siGypsum},
-                {"IsAnhydrite", siAnhydrite}};
+            const std::pair<const char*, long double> indices[] = {{"IsCalcite", siCalcite},
+                                                                   {"IsAragonite", siAragonite},
+                                                                   {"IsDolomite", siDolomite},
+                                                                   {"IsGypse", siGypsum},
+                                                                   {"IsAnhydrite", siAnhydrite}};
             for (const auto& [name, si] : indices) {
                 SCOPED_TRACE(name);
                 EXPECT_TRUE(test::near(sheet.number(1, name, 0), si, shown(si, 5, 2)));
@@ -594,15 +607,15 @@ TEST_P(WorkedAnalysis, EveryModelAndHydrogenModeGivesTheHandCells)
             // Carbonate system at equilibrium and from the alkalinity (TAC empty: HCO3).
             const long double logH2co3 = hand.logActivity("HCO3") - pH - logK1(tk);
             const long double h2co3 = std::pow(10.0L, logH2co3) * 1000; // mmol/L
-            EXPECT_TRUE(test::near(sheet.number(1, "H2CO3 éq.[mmol/L]", 0), h2co3,
-                                   shown(h2co3, 5, 3)));
+            EXPECT_TRUE(
+                test::near(sheet.number(1, "H2CO3 éq.[mmol/L]", 0), h2co3, shown(h2co3, 5, 3)));
             EXPECT_TRUE(test::near(sheet.number(1, "H2CO3 éq.[mmol/L]", 1), h2co3 * 62.025L,
                                    shown(h2co3 * 62.025L, 5, 2)));
             const long double logPco2 = logH2co3 - logK0(tk);
             EXPECT_TRUE(test::near(sheet.number(1, "pCO2 éq.[atm]", 0), std::pow(10.0L, logPco2),
                                    shown(std::pow(10.0L, logPco2), 6, 5)));
-            EXPECT_TRUE(test::near(sheet.number(1, "pCO2 éq.[atm]", 1), logPco2,
-                                   shown(logPco2, 5, 2)));
+            EXPECT_TRUE(
+                test::near(sheet.number(1, "pCO2 éq.[atm]", 1), logPco2, shown(logPco2, 5, 2)));
             const long double co3 = std::pow(10.0L, logCo3) * 1000; // mmol/L
             EXPECT_TRUE(test::near(sheet.number(1, "CO3calc", 0), co3, shown(co3, 6, 5)));
             EXPECT_TRUE(test::near(sheet.number(1, "CO3calc", 1), co3 * 60.0092L,
@@ -619,16 +632,16 @@ TEST_P(WorkedAnalysis, EveryModelAndHydrogenModeGivesTheHandCells)
             EXPECT_TRUE(test::near(sheet.number(1, "_TAC", 1), 2, shown(2, 9, 8)));
             EXPECT_TRUE(test::near(sheet.number(1, "CMTD", 0), ct, shown(ct, 9, 8)));
             EXPECT_TRUE(test::near(sheet.number(1, "CMTD", 1), 2, shown(2, 9, 8)));
-            EXPECT_EQ(sheet.fields(1, "CMTD")[2],
-                      "k0=" + sheet.format(logK0(tk), 5, 3) + "  k1=" +
-                          sheet.format(logK1(tk), 5, 3) + "  k2=" +
-                          sheet.format(logK2(tk), 5, 3) + " T=" + sheet.format(15, 5, 2));
+            EXPECT_EQ(sheet.fields(1, "CMTD")[2], "k0=" + sheet.format(logK0(tk), 5, 3) +
+                                                      "  k1=" + sheet.format(logK1(tk), 5, 3) +
+                                                      "  k2=" + sheet.format(logK2(tk), 5, 3) +
+                                                      " T=" + sheet.format(15, 5, 2));
             const std::pair<const char*, long double> fractions[] = {
                 {"_H2CO3", a0}, {"_HCO3", a1}, {"_CO3", a2}};
             for (const auto& [name, alpha] : fractions) {
                 SCOPED_TRACE(name);
-                EXPECT_TRUE(test::near(sheet.number(1, name, 0), alpha * ct,
-                                       shown(alpha * ct, 6, 5)));
+                EXPECT_TRUE(
+                    test::near(sheet.number(1, name, 0), alpha * ct, shown(alpha * ct, 6, 5)));
                 EXPECT_TRUE(test::near(sheet.number(1, name, 1), alpha, shown(alpha, 5, 3)));
             }
             const long double pco2 = a0 * ct / k0 / 1000;
@@ -669,9 +682,8 @@ TEST_P(WorkedAnalysis, EveryModelAndHydrogenModeGivesTheHandCells)
             const long double f1 = (meqCa - hand.cations + hand.anions) / meqCa;
             const long double f2 =
                 (300 - c) * 20.04L / 56 / (meqCa * 20.04L) / hand.ion("Ca").gamma + 1;
-            const std::string f2Text = f2 < 0.1L || f2 > 10
-                                           ? std::string("-  | ")
-                                           : sheet.format(f2, 2, 1) + "  |  ";
+            const std::string f2Text =
+                f2 < 0.1L || f2 > 10 ? std::string("-  | ") : sheet.format(f2, 2, 1) + "  |  ";
             EXPECT_EQ(sheet.text(1, "Bal=0% si Ca="),
                       "   " + sheet.format(f1, 2, 1) + "  |  " + f2Text + sheet.format(g, 5, 2));
         }
@@ -716,10 +728,11 @@ TEST_P(PhCases, AnOutOfRangePhIsReportedAndStillComputed)
         const char* pH; // "." stands for the separator
         bool reported;
         bool notPositive; // H3O+ and OH- are then 1e-7 mol/L each
+        bool incomplete;  // activities beyond range: a second notice names the analysis
     };
     const Case cases[] = {
-        {"15", true, false}, {"14.5", true, false},  {"-1", true, true},
-        {"14", false, false}, {"0", false, true},    {"13.99", false, false},
+        {"15", true, false, true},   {"14.5", true, false, false}, {"-1", true, true, false},
+        {"14", false, false, false}, {"0", false, true, false},    {"13.99", false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("pH ") + c.pH);
@@ -731,9 +744,13 @@ TEST_P(PhCases, AnOutOfRangePhIsReportedAndStillComputed)
         RecordingFeedback feedback;
         ASSERT_TRUE(runOn(sheet, tables, ComputationOptions{}, &feedback).has_value());
         if (c.reported) {
-            ASSERT_EQ(feedback.notices.size(), 1u);
+            ASSERT_EQ(feedback.notices.size(), c.incomplete ? 2u : 1u);
             EXPECT_EQ(feedback.notices[0],
                       "la ligne n° 2 contient un pH erroné de " + sheet.text(2, "pH"));
+            if (c.incomplete) {
+                EXPECT_EQ(feedback.notices[1], "Résultats non calculables (cellules laissées "
+                                               "vides) pour l'analyse n° 2 (main à la main)");
+            }
         } else {
             EXPECT_TRUE(feedback.notices.empty());
         }
@@ -765,8 +782,7 @@ TEST_P(PhCases, AnOutOfRangePhIsReportedAndStillComputed)
 // LSI = log IS, exact in binary for the bounds below.
 
 class RyznarCases : public ::testing::TestWithParam<char> {};
-INSTANTIATE_TEST_SUITE_P(Separators, RyznarCases, ::testing::ValuesIn(kSeparators),
-                         separatorName);
+INSTANTIATE_TEST_SUITE_P(Separators, RyznarCases, ::testing::ValuesIn(kSeparators), separatorName);
 
 TEST_P(RyznarCases, ClassBoundsAndLangelierSign)
 {
@@ -834,8 +850,7 @@ TEST_P(RyznarCases, ClassBoundsAndLangelierSign)
 // Balance and conductivity texts. Na and Cl alone, "sans H+": meq = mmol for both.
 
 class BalanceCases : public ::testing::TestWithParam<char> {};
-INSTANTIATE_TEST_SUITE_P(Separators, BalanceCases, ::testing::ValuesIn(kSeparators),
-                         separatorName);
+INSTANTIATE_TEST_SUITE_P(Separators, BalanceCases, ::testing::ValuesIn(kSeparators), separatorName);
 
 // n mmol/L of Na and m of Cl with (n - m) / (n + m) x 100 = balance.
 void fillSodiumChloride(Sheet& sheet, int row, long double balance, long double total = 2)
@@ -860,9 +875,8 @@ TEST_P(BalanceCases, BalanceTextRoundsAndSigns)
 {
     const char sep = GetParam();
     const std::pair<long double, const char*> cases[] = {
-        {-0.4L, "+0%"},   {0.4L, "+0%"},    {-0.49L, "+0%"},  {-0.6L, " -1%"},
-        {-0.51L, " -1%"}, {0.6L, "+1%"},    {12.3L, "+12%"},  {-12.3L, " -12%"},
-        {99.6L, "+100%"}, {-7.5L, " -8%"},
+        {-0.4L, "+0%"}, {0.4L, "+0%"},   {-0.49L, "+0%"},   {-0.6L, " -1%"},  {-0.51L, " -1%"},
+        {0.6L, "+1%"},  {12.3L, "+12%"}, {-12.3L, " -12%"}, {99.6L, "+100%"}, {-7.5L, " -8%"},
     };
     for (const auto& [balance, text] : cases) {
         SCOPED_TRACE(text);
@@ -914,8 +928,8 @@ TEST_P(BalanceCases, CalculatedConductivityDampingAndDecimals)
 {
     const char sep = GetParam();
     struct Case {
-        long double raw;      // the conductivity sum, uS/cm
-        long double shownAs;  // after the damping above 40000
+        long double raw;     // the conductivity sum, uS/cm
+        long double shownAs; // after the damping above 40000
         int decimals;
     };
     const Case cases[] = {
@@ -938,8 +952,7 @@ TEST_P(BalanceCases, CalculatedConductivityDampingAndDecimals)
         EXPECT_EQ(sheet.text(1, "cCALC"), sheet.format(c.shownAs, 5, c.decimals));
         // The damped value is the one the ionic-strength estimate takes.
         const long double estimate = c.shownAs * 0.016230838593327322L;
-        EXPECT_TRUE(
-            test::near(sheet.number(1, "FI", 1), estimate, shown(estimate, 5, 5)));
+        EXPECT_TRUE(test::near(sheet.number(1, "FI", 1), estimate, shown(estimate, 5, 5)));
     }
     EXPECT_EQ(formatCell(46666.666666666667L, 5, 0, sep), "46667");
 }
@@ -1000,11 +1013,10 @@ TEST_P(BalanceCases, VerdictAndSuspicions)
     // Na + K and Cl + SO4 swapped to keep Bal = 2 %: K 101 mmol/L instead of Na, SO4 49.5
     // mmol/L (99 meq/L) instead of Cl.
     const std::pair<const char*, const char*> kInsteadOfNa[] = {{"Na", ""}, {"K", "3948.9283"}};
-    const std::pair<const char*, const char*> kInsteadOfCl[] = {{"Cl", ""},
-                                                                {"SO4", "4754.8512"}};
+    const std::pair<const char*, const char*> kInsteadOfCl[] = {{"Cl", ""}, {"SO4", "4754.8512"}};
     struct Case {
         long double balance;
-        long double measured; // c25°C
+        long double measured;                                   // c25°C
         std::vector<std::pair<const char*, const char*>> extra; // ion, mg/L, "." separator
         const char* verdict;
     };
@@ -1018,10 +1030,10 @@ TEST_P(BalanceCases, VerdictAndSuspicions)
         {10, 1e7L, {}, "- anions"},    // Bal > 7, cC about -100
         {-10, 0.001L, {}, "- anions"},
         {-10, 1e7L, {}, "+ cations"},
-        {2, 1e7L, {}, "tout +et-"},    // |Bal| <= 7, |cC| >= 10
+        {2, 1e7L, {}, "tout +et-"}, // |Bal| <= 7, |cC| >= 10
         {2, 0.001L, {}, "tout +et-"},
-        {2, c * 0.95L, {}, "+"},       // cC about +2.6
-        {2, c * 1.05L, {}, "-"},       // cC about -2.4
+        {2, c * 0.95L, {}, "+"}, // cC about +2.6
+        {2, c * 1.05L, {}, "-"}, // cC about -2.4
         {-2, c * 0.95L, {}, "-"},
         {-2, c * 1.05L, {}, "+"},
         {2, 1e7L, noNitrite, "? NO2 <=> Cl tout +et-"},
@@ -1081,8 +1093,7 @@ TEST_P(BalanceCases, CalciumThatClosesTheBalance)
         ASSERT_TRUE(runOn(sheet, tables, withoutHydrogen()).has_value());
         std::string f2(c.f2Text);
         std::replace(f2.begin(), f2.end(), '.', sep);
-        EXPECT_EQ(sheet.text(1, "Bal=0% si Ca="),
-                  "   1  |  " + f2 + sheet.format(40.08L, 5, 2));
+        EXPECT_EQ(sheet.text(1, "Bal=0% si Ca="), "   1  |  " + f2 + sheet.format(40.08L, 5, 2));
     }
 }
 
@@ -1133,9 +1144,9 @@ TEST_P(IonCells, AnEmptyIonCellBecomesTheCompositeOfZeros)
                                       sheet.format(gammaK, 5, 5) + "  | " + zero);
     EXPECT_EQ(parseNumber(sheet.text(1, "K"), sep), 0);
     // Every empty column of the range, from "Ca" to "H4SiO4" but "SiO2", alike.
-    for (const char* name : {"Fer", "Fe(II)", "Fe(III)", "Mn", "Sr", "Li+", "Al", "NH4", "CO3",
-                             "PO4", "NO3", "NO2", "HS-", "S2-", "H2SiO4", "H3SiO4", "F", "Br",
-                             "CO2", "H4SiO4"}) {
+    for (const char* name :
+         {"Fer", "Fe(II)", "Fe(III)", "Mn",  "Sr",     "Li+",    "Al", "NH4", "CO3", "PO4",
+          "NO3", "NO2",    "HS-",     "S2-", "H2SiO4", "H3SiO4", "F",  "Br",  "CO2", "H4SiO4"}) {
         SCOPED_TRACE(name);
         const std::string cell = sheet.text(1, name);
         EXPECT_EQ(cell.substr(0, 23 + zero.size()), std::string(20, ' ') + " | " + zero);
@@ -1151,9 +1162,9 @@ void fillImported(Sheet& sheet, int row)
 {
     const char sep = sheet.separator();
     const std::pair<const char*, const char*> cells[] = {
-        {"T°C", "12.5"}, {"pH", "7.2"},   {"c25°C", "650"}, {"Ca", "98.5"},  {"Mg", "12.1"},
-        {"Na", "15"},    {"K", "2.3"},    {"HCO3", "305"},  {"Cl", "25.5"},  {"SO4", "45"},
-        {"NO3", "12"},   {"Sr", "0.4"},   {"Br", "0.05"},   {"SiO2", "9.5"}, {"eH", "180"},
+        {"T°C", "12.5"}, {"pH", "7.2"}, {"c25°C", "650"}, {"Ca", "98.5"},  {"Mg", "12.1"},
+        {"Na", "15"},    {"K", "2.3"},  {"HCO3", "305"},  {"Cl", "25.5"},  {"SO4", "45"},
+        {"NO3", "12"},   {"Sr", "0.4"}, {"Br", "0.05"},   {"SiO2", "9.5"}, {"eH", "180"},
         {"TAC", "5"},    {"F", "0.2"},
     };
     for (const auto& [name, value] : cells) {
@@ -1205,9 +1216,9 @@ TEST_P(IonCells, CorrectionFactorsAndTdsWithoutSilica)
     const char sep = GetParam();
     Sheet sheet(sep);
     sheet.setNumber(1, "pH", "7");
-    sheet.setValue(1, "Ca", kCa.molarMass);   // 2 meq
-    sheet.setValue(1, "Mg", kMg.molarMass);   // 2 meq
-    sheet.setValue(1, "Na", kNa.molarMass);   // 1 meq
+    sheet.setValue(1, "Ca", kCa.molarMass); // 2 meq
+    sheet.setValue(1, "Mg", kMg.molarMass); // 2 meq
+    sheet.setValue(1, "Na", kNa.molarMass); // 1 meq
     sheet.setValue(1, "Cl", 3 * kCl.molarMass);
     sheet.setNumber(1, "SiO2", "10");
     struct Case {
@@ -1232,8 +1243,7 @@ TEST_P(IonCells, CorrectionFactorsAndTdsWithoutSilica)
         options.correctionFactors = {2, 0.5L, 3}; // Ca, Mg, Na: the columns from "Ca"
         options.tdsWithoutSiO2 = c.withoutSilica;
         ASSERT_TRUE(runOn(sheet, tables, options).has_value());
-        EXPECT_TRUE(test::near(sheet.number(1, "Cations[meq]"), c.cations,
-                               shown(c.cations, 5, 5)));
+        EXPECT_TRUE(test::near(sheet.number(1, "Cations[meq]"), c.cations, shown(c.cations, 5, 5)));
         EXPECT_TRUE(test::near(sheet.number(1, "TDS"), c.tds, 0.5L));
     }
 }
@@ -1274,10 +1284,8 @@ TEST_P(IonCells, AluminiumFromTheHydrogenEntersAtTheNextRun)
         long double perHydrogen; // Al mmol per mmol H3O+, or -1: unchanged, -2: "0"
     };
     const Case cases[] = {
-        {AluminiumOption::FromHydrogen, true, 1},
-        {AluminiumOption::FromFourHydrogen, true, 4},
-        {AluminiumOption::Zero, true, -2},
-        {AluminiumOption::Unchanged, true, -1},
+        {AluminiumOption::FromHydrogen, true, 1},  {AluminiumOption::FromFourHydrogen, true, 4},
+        {AluminiumOption::Zero, true, -2},         {AluminiumOption::Unchanged, true, -1},
         {AluminiumOption::FromHydrogen, false, 1}, // H3O+ is 0 without H+
     };
     for (const Case& c : cases) {
@@ -1317,12 +1325,11 @@ TEST_P(IonCells, AluminiumFromTheHydrogenEntersAtTheNextRun)
 // HCO3: missing, and the options of "calcul de HCO3=,,,".
 
 class Carbonates : public ::testing::TestWithParam<char> {};
-INSTANTIATE_TEST_SUITE_P(Separators, Carbonates, ::testing::ValuesIn(kSeparators),
-                         separatorName);
+INSTANTIATE_TEST_SUITE_P(Separators, Carbonates, ::testing::ValuesIn(kSeparators), separatorName);
 
 constexpr const char* kCarbonateCells[] = {
-    "pCO2 éq.[atm]", "H2CO3 éq.[mmol/L]", "CO3calc", "CMTD", "_TAC",
-    "_H2CO3",        "_HCO3",             "_CO3",    "_pCO2"};
+    "pCO2 éq.[atm]", "H2CO3 éq.[mmol/L]", "CO3calc", "CMTD", "_TAC", "_H2CO3", "_HCO3", "_CO3",
+    "_pCO2"};
 
 TEST_P(Carbonates, MissingBicarbonateEmptiesEveryCarbonateCell)
 {
@@ -1332,8 +1339,12 @@ TEST_P(Carbonates, MissingBicarbonateEmptiesEveryCarbonateCell)
         Sheet sheet(sep);
         fillWorked(sheet, 1);
         sheet.setText(1, "HCO3", hco3);
-        const char* emptied[] = {"IsCalcite",    "pHs calcite",  "IsAragonite",
-                                 "pHs aragonite", "IsDolomite",  "pHs dolomite",
+        const char* emptied[] = {"IsCalcite",
+                                 "pHs calcite",
+                                 "IsAragonite",
+                                 "pHs aragonite",
+                                 "IsDolomite",
+                                 "pHs dolomite",
                                  "Ryznar\tR-tendance\tLangelier\tL-tendance"};
         for (const char* name : kCarbonateCells)
             sheet.setText(1, name, "old");
@@ -1394,10 +1405,8 @@ TEST_P(Carbonates, BicarbonateOptions)
         const char* expect; // "zero", "hydrogen", "co2", "unchanged"
     };
     const Case cases[] = {
-        {Hco3Option::Zero, true, "zero"},
-        {Hco3Option::FromHydrogen, true, "hydrogen"},
-        {Hco3Option::FromCo2, true, "co2"},
-        {Hco3Option::Unchanged, true, "unchanged"},
+        {Hco3Option::Zero, true, "zero"},       {Hco3Option::FromHydrogen, true, "hydrogen"},
+        {Hco3Option::FromCo2, true, "co2"},     {Hco3Option::Unchanged, true, "unchanged"},
         {Hco3Option::Zero, false, "unchanged"}, // the items act in the "avec H+" passes only
     };
     for (const Case& c : cases) {
@@ -1420,12 +1429,12 @@ TEST_P(Carbonates, BicarbonateOptions)
             // Cl 1 and SO4 1 meq/L, and the OH- of pH 7.5.
             EXPECT_TRUE(test::near(sheet.number(1, "Anions[meq]"), 2, 0.001L));
         } else if (expect == "hydrogen") {
-            EXPECT_TRUE(test::nearRelative(hco3, hydrogenMg / kH3o.molarMass * kHco3.molarMass,
-                                           1e-12L));
+            EXPECT_TRUE(
+                test::nearRelative(hco3, hydrogenMg / kH3o.molarMass * kHco3.molarMass, 1e-12L));
         } else if (expect == "co2") {
             // M(HCO3) x CO2 mmol x 1000 / H3O+ mg x M(H3O+) x 10^(log K1 at 25 degrees C).
-            const long double expected = kHco3.molarMass * 2 * 1000 / hydrogenMg *
-                                         kH3o.molarMass * std::pow(10.0L, logK1(kKelvin25));
+            const long double expected = kHco3.molarMass * 2 * 1000 / hydrogenMg * kH3o.molarMass *
+                                         std::pow(10.0L, logK1(kKelvin25));
             EXPECT_TRUE(test::nearRelative(hco3, expected, 1e-10L));
         } else {
             EXPECT_EQ(sheet.fields(1, "HCO3")[0], formatGeneral(2 * 61.0171L, 15, sep));
@@ -1448,8 +1457,8 @@ TEST_P(Carbonates, BicarbonateThatClosesTheBalance)
     // The second run starts from the closing value: balance within the rounding to 1 mg/L.
     ASSERT_TRUE(runOn(sheet, tables, options).has_value());
     EXPECT_EQ(sheet.text(1, "Balance"), "+0%");
-    EXPECT_TRUE(test::near(sheet.number(1, "Cations[meq]"), sheet.number(1, "Anions[meq]"),
-                           0.001L));
+    EXPECT_TRUE(
+        test::near(sheet.number(1, "Cations[meq]"), sheet.number(1, "Anions[meq]"), 0.001L));
 }
 
 // =============================================================================================
@@ -1461,7 +1470,7 @@ TEST_P(Carbonates, RatiosNeedBothValuesPositive)
     const char* ratioCells[] = {"IEB",   "Cl/Cl+HCO3", "Na+K/Na+K+Ca", "Mg/Ca", "Sr/Ca",
                                 "Ca/Mg", "Na/K",       "Cl/Na",        "Br/Cl"};
     struct Case {
-        const char* ion;     // set to the text below
+        const char* ion; // set to the text below
         const char* text;
         std::vector<const char*> empty; // the cells emptied
     };
@@ -1481,8 +1490,8 @@ TEST_P(Carbonates, RatiosNeedBothValuesPositive)
         Sheet sheet(sep);
         fillWorked(sheet, 1);
         sheet.setValue(1, "K", kK.molarMass / 2); // 0.5 mmol/L
-        sheet.setValue(1, "Sr", 87.62L / 100);   // 0.01 mmol/L
-        sheet.setValue(1, "Br", 79.904L / 1000); // 0.001 mmol/L
+        sheet.setValue(1, "Sr", 87.62L / 100);    // 0.01 mmol/L
+        sheet.setValue(1, "Br", 79.904L / 1000);  // 0.001 mmol/L
         for (const char* name : ratioCells)
             sheet.setText(1, name, "old");
         if (*c.ion)
@@ -1496,8 +1505,7 @@ TEST_P(Carbonates, RatiosNeedBothValuesPositive)
             if (emptied) {
                 EXPECT_EQ(sheet.text(1, name), "") << name;
             } else {
-                EXPECT_FALSE(sheet.text(1, name).empty() || sheet.text(1, name) == "old")
-                    << name;
+                EXPECT_FALSE(sheet.text(1, name).empty() || sheet.text(1, name) == "old") << name;
             }
         }
         if (!*c.ion) {
@@ -1522,8 +1530,7 @@ INSTANTIATE_TEST_SUITE_P(Separators, SilicaAndRedox, ::testing::ValuesIn(kSepara
 // The constants of the shipped PHREEQC database, read as the program reads it.
 ConstantsTable databaseConstants(char sep)
 {
-    std::ifstream in(std::string(VSQ_SHARED_DATA_DIR) + "/phreeqc/wateq4f.dat",
-                     std::ios::binary);
+    std::ifstream in(std::string(VSQ_SHARED_DATA_DIR) + "/phreeqc/wateq4f.dat", std::ios::binary);
     EXPECT_TRUE(in) << "wateq4f.dat";
     std::vector<std::string> lines;
     std::string line;
@@ -1646,8 +1653,8 @@ TEST_P(SilicaAndRedox, RedoxPotentialGetsItsPe)
         Tables tables(sep);
         ASSERT_TRUE(runOn(sheet, tables, ComputationOptions{}).has_value());
         // pe = eH / 1000 x F / (ln 10 x R x Tk), Tk = 288.15 K.
-        const long double pe = eh / 1000 * 96485.30929L /
-                               (std::numbers::ln10_v<long double> * 8.3145107L * 288.15L);
+        const long double pe =
+            eh / 1000 * 96485.30929L / (std::numbers::ln10_v<long double> * 8.3145107L * 288.15L);
         std::string first = fieldsOf(text)[0];
         std::replace(first.begin(), first.end(), '.', sep);
         EXPECT_EQ(sheet.text(1, "eH"), first + " | " + sheet.format(pe, 5, 5));
@@ -1674,8 +1681,8 @@ TEST_P(RunCases, SummaryMeansAndRanges)
     sheet.setNumber(3, "pH", "7");
     const long double c1 = handSodiumChloride(10).conductivity;
     const long double c2 = handSodiumChloride(-20).conductivity;
-    sheet.setValue(1, "c25°C", c1 * 0.8L);  // cC = 0.2 / 1.8 x 100 = 11.11
-    sheet.setValue(2, "c25°C", c2 * 1.6L);  // cC = -0.6 / 2.6 x 100 = -23.08
+    sheet.setValue(1, "c25°C", c1 * 0.8L); // cC = 0.2 / 1.8 x 100 = 11.11
+    sheet.setValue(2, "c25°C", c2 * 1.6L); // cC = -0.6 / 2.6 x 100 = -23.08
     Tables tables(sep);
     auto summary = runOn(sheet, tables, withoutHydrogen());
     ASSERT_TRUE(summary.has_value());
@@ -1769,11 +1776,335 @@ TEST_P(RunCases, AnEmptyTableRuns)
 }
 
 // =============================================================================================
+// Results that are not finite numbers: never written, the analyses named once at the end.
+//
+// A pH of 15 drives OH- and the ionic strength up from pass to pass until the WATEQ term b I
+// overflows the activity coefficients, as 1E300 mg/L does at once; a temperature at absolute
+// zero divides A, B and pe by zero, and below it takes square roots of negative numbers.
+
+class NonFiniteResults : public ::testing::TestWithParam<char> {};
+INSTANTIATE_TEST_SUITE_P(Separators, NonFiniteResults, ::testing::ValuesIn(kSeparators),
+                         separatorName);
+
+// "inf" or "nan" in any case, anywhere in the text.
+bool holdsNonFiniteText(std::string_view cell)
+{
+    std::string lower(cell);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find("inf") != std::string::npos || lower.find("nan") != std::string::npos;
+}
+
+// One analysis out of range, on the imported analysis ("." stands for the separator).
+struct ExtremeCase {
+    const char* name; // its "Nom"
+    std::vector<std::pair<const char*, const char*>> cells;
+    bool incomplete; // a result left out with the default options
+    // The "|"-fields left empty with the default options: column and field index, or
+    // kWholeCell for a cell left empty.
+    std::vector<std::pair<const char*, size_t>> emptied;
+};
+constexpr size_t kWholeCell = std::string::npos;
+
+const std::vector<ExtremeCase> kExtremeCases = {
+    {"témoin", {}, false, {}},
+    {"pH 15",
+     {{"pH", "15"}},
+     true,
+     {{"Ca", 2},
+      {"Ca", 3},
+      {"Cl", 2},
+      {"FI", 1},
+      {"cCALC", kWholeCell},
+      {"cC±%", kWholeCell},
+      {"IsCalcite", kWholeCell},
+      {"Ryznar", kWholeCell}}},
+    {"pH 14.5", {{"pH", "14.5"}}, false, {}},
+    {"pH -2", {{"pH", "-2"}}, false, {}},
+    {"pH 0", {{"pH", "0"}}, false, {}},
+    {"zéro absolu",
+     {{"T°C", "-273.15"}},
+     true,
+     {{"Ca", 2}, {"Ca", 3}, {"HCO3", 3}, {"CO2", 2}, {"eH", 1}}},
+    {"sous le zéro absolu",
+     {{"T°C", "-300"}},
+     true,
+     {{"Ca", 2}, {"Ca", 3}, {"HCO3", 3}, {"CO2", 2}}},
+    {"1E300 mg/L",
+     {{"Ca", "1E300"},
+      {"Mg", "1E300"},
+      {"Na", "1E300"},
+      {"HCO3", "1E300"},
+      {"Cl", "1E300"},
+      {"SO4", "1E300"},
+      {"SiO2", "1E300"}},
+     true,
+     {{"Ca", 2}, {"Ca", 3}, {"Na", 2}, {"FI", 1}, {"cCALC", kWholeCell}, {"cC±%", kWholeCell}}},
+    {"négatives",
+     {{"Ca", "-5"}, {"Mg", "-3.5"}, {"HCO3", "-100"}, {"Cl", "-1"}, {"SO4", "-2"}},
+     false,
+     {}},
+};
+
+// The ions whose cell begins with the user's value whatever the options but the HCO3 ones.
+constexpr const char* kInputIons[] = {"Ca",  "Mg",  "Na", "K",  "HCO3", "Cl",
+                                      "SO4", "NO3", "Sr", "Br", "F"};
+
+// The sheet of every extreme case, one analysis each, in the order of kExtremeCases.
+void fillExtremes(Sheet& sheet)
+{
+    sheet.resize(static_cast<int>(kExtremeCases.size()));
+    for (size_t i = 0; i < kExtremeCases.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        fillImported(sheet, row);
+        sheet.setText(row, "Nom", kExtremeCases[i].name);
+        for (const auto& [name, text] : kExtremeCases[i].cells)
+            sheet.setNumber(row, name, text);
+    }
+}
+
+const char* const kIncompletePrefix = "Résultats non calculables (cellules laissées vides) pour ";
+
+std::vector<std::string> incompleteNotices(const RecordingFeedback& feedback)
+{
+    std::vector<std::string> notices;
+    for (const std::string& notice : feedback.notices)
+        if (notice.starts_with(kIncompletePrefix))
+            notices.push_back(notice);
+    return notices;
+}
+
+TEST_P(NonFiniteResults, NoCellHoldsANonFiniteTextWhateverTheOptions)
+{
+    const char sep = GetParam();
+    const int n = static_cast<int>(kExtremeCases.size());
+    for (const ActivityModel model : kModels) {
+        for (const bool withHydrogen : {true, false}) {
+            for (int set = 0; set < 3; ++set) {
+                SCOPED_TRACE(std::string(modelName(model)) +
+                             (withHydrogen ? ", avec H+" : ", sans H+") + ", options " +
+                             std::to_string(set));
+                ComputationOptions options;
+                options.model = model;
+                options.withHydrogen = withHydrogen;
+                options.seed = 5;
+                if (set == 1) {
+                    options.concentrationFactor = true;
+                    options.bca.enabled = true;
+                    options.aluminiumEnabled = true;
+                    options.aluminium = AluminiumOption::FromFourHydrogen;
+                } else if (set == 2) {
+                    options.hco3 = Hco3Option::ClosingBalance;
+                    options.tdsWithoutSiO2 = true;
+                    options.referenceTemperature = 20;
+                }
+                Sheet sheet(sep);
+                fillExtremes(sheet);
+                const auto inputs = sheet.snapshot();
+                const bool hco3Kept = options.hco3 == Hco3Option::Unchanged;
+                const size_t ionFields = options.concentrationFactor ? 5 : 4;
+                // Twice: the second run reads what the first one wrote.
+                for (int pass = 0; pass < 2; ++pass) {
+                    SCOPED_TRACE("run " + std::to_string(pass + 1));
+                    Tables tables(sep);
+                    RecordingFeedback feedback;
+                    auto summary = runOn(sheet, tables, options, &feedback);
+                    ASSERT_TRUE(summary.has_value()) << summary.error().message;
+
+                    const auto rows = sheet.snapshot();
+                    for (int r = 1; r <= n; ++r)
+                        for (size_t c = 0; c < rows[static_cast<size_t>(r)].size(); ++c)
+                            EXPECT_FALSE(holdsNonFiniteText(rows[static_cast<size_t>(r)][c]))
+                                << kExtremeCases[static_cast<size_t>(r - 1)].name << ", "
+                                << rows[0][c] << ": [" << rows[static_cast<size_t>(r)][c] << "]";
+                    // The user's value stays the first field, the computed ones keep their
+                    // places even when left empty.
+                    for (int r = 1; r <= n; ++r) {
+                        for (const char* ion : kInputIons) {
+                            if (!hco3Kept && std::string_view(ion) == "HCO3")
+                                continue;
+                            const auto fields = sheet.fields(r, ion);
+                            const std::string input(trimmed(inputs[static_cast<size_t>(
+                                r)][static_cast<size_t>(sheet.column(ion))]));
+                            ASSERT_EQ(fields.size(), ionFields)
+                                << ion << ": " << sheet.text(r, ion);
+                            EXPECT_EQ(fields[0], input) << ion << ": " << sheet.text(r, ion);
+                        }
+                    }
+                    // The notice names the analyses of the summary, and only those.
+                    const std::vector<int>& incomplete = summary->incompleteRows;
+                    EXPECT_TRUE(std::is_sorted(incomplete.begin(), incomplete.end()));
+                    EXPECT_EQ(std::count(incomplete.begin(), incomplete.end(), 1), 0)
+                        << "the valid analysis is never reported";
+                    const auto notices = incompleteNotices(feedback);
+                    ASSERT_EQ(notices.size(), incomplete.empty() ? 0u : 1u);
+                    for (int r = 1; r <= n && !notices.empty(); ++r) {
+                        const std::string named = "n° " + std::to_string(r) + " (" +
+                                                  kExtremeCases[static_cast<size_t>(r - 1)].name +
+                                                  ")";
+                        const bool listed =
+                            std::find(incomplete.begin(), incomplete.end(), r) != incomplete.end();
+                        EXPECT_EQ(notices[0].find(named) != std::string::npos, listed)
+                            << notices[0];
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_P(NonFiniteResults, EmptyFieldsAndOneNoticeWithTheDefaultOptions)
+{
+    const char sep = GetParam();
+    Sheet sheet(sep);
+    fillExtremes(sheet);
+    Tables tables(sep);
+    RecordingFeedback feedback;
+    auto summary = runOn(sheet, tables, ComputationOptions{}, &feedback);
+    ASSERT_TRUE(summary.has_value());
+
+    std::vector<int> expected;
+    for (size_t i = 0; i < kExtremeCases.size(); ++i)
+        if (kExtremeCases[i].incomplete)
+            expected.push_back(static_cast<int>(i) + 1);
+    EXPECT_EQ(summary->incompleteRows, expected);
+    EXPECT_EQ(incompleteNotices(feedback),
+              std::vector<std::string>{std::string(kIncompletePrefix) +
+                                       "4 analyses : n° 2 (pH 15), n° 6 (zéro absolu), "
+                                       "n° 7 (sous le zéro absolu), n° 8 (1E300 mg/L)"});
+
+    // The empty fields, against the same analysis computed whole: the field count is kept, or
+    // the whole cell is empty.
+    Sheet whole(sep);
+    fillImported(whole, 1);
+    ASSERT_TRUE(runOn(whole, tables, ComputationOptions{}).has_value());
+    for (size_t i = 0; i < kExtremeCases.size(); ++i) {
+        const ExtremeCase& c = kExtremeCases[i];
+        const int row = static_cast<int>(i) + 1;
+        for (const auto& [column, field] : c.emptied) {
+            SCOPED_TRACE(std::string(c.name) + ", " + column);
+            const std::string name = std::string_view(column) == "Ryznar"
+                                         ? "Ryznar\tR-tendance\tLangelier\tL-tendance"
+                                         : column;
+            if (field == kWholeCell) {
+                EXPECT_EQ(sheet.text(row, name), "");
+                EXPECT_NE(whole.text(1, name), "");
+                continue;
+            }
+            const auto fields = sheet.fields(row, name);
+            const auto reference = whole.fields(1, name);
+            ASSERT_EQ(fields.size(), reference.size()) << sheet.text(row, name);
+            EXPECT_EQ(fields[field], "") << sheet.text(row, name);
+            EXPECT_NE(reference[field], "") << whole.text(1, name);
+        }
+    }
+}
+
+TEST_P(NonFiniteResults, TheNoticeNamesTenAnalysesAtMost)
+{
+    const char sep = GetParam();
+    // Every analysis at pH 15, named "A1", "A2"..., "A2" without a name.
+    auto names = [](int first, int last) {
+        std::string text;
+        for (int r = first; r <= last; ++r) {
+            text += (r > first ? ", n° " : "n° ") + std::to_string(r);
+            if (r != 2)
+                text += " (A" + std::to_string(r) + ")";
+        }
+        return text;
+    };
+    const std::pair<int, std::string> cases[] = {
+        {1, "l'analyse n° 1 (A1)"},
+        {2, "2 analyses : n° 1 (A1), n° 2"},
+        {10, "10 analyses : " + names(1, 10)},
+        {11, "11 analyses : " + names(1, 10) + " ... et 1 autre"},
+        {13, "13 analyses : " + names(1, 10) + " ... et 3 autres"},
+    };
+    for (const auto& [count, expected] : cases) {
+        SCOPED_TRACE(std::to_string(count) + " analyses");
+        Sheet sheet(sep, count);
+        for (int r = 1; r <= count; ++r) {
+            fillWorked(sheet, r);
+            sheet.setNumber(r, "pH", "15");
+            sheet.setText(r, "Nom", r == 2 ? "  " : "A" + std::to_string(r));
+        }
+        Tables tables(sep);
+        RecordingFeedback feedback;
+        auto summary = runOn(sheet, tables, ComputationOptions{}, &feedback);
+        ASSERT_TRUE(summary.has_value());
+        EXPECT_EQ(summary->incompleteRows.size(), static_cast<size_t>(count));
+        EXPECT_EQ(incompleteNotices(feedback),
+                  std::vector<std::string>{kIncompletePrefix + expected});
+    }
+}
+
+TEST_P(NonFiniteResults, AnOverflowingAnalysisLeavesTheMeansOfTheOthers)
+{
+    const char sep = GetParam();
+    // A correction factor of 1E300 on Ca takes 1E4700 mg/L beyond the extended range: its
+    // cations, balance and deviation are no numbers; the first analysis alone makes the means.
+    // (The simple Debye-Hückel law, without the b I term, keeps the first one in range.)
+    ComputationOptions options = withoutHydrogen(ActivityModel::DebyeHuckelSimple);
+    options.correctionFactorsOn = true;
+    options.correctionFactors = {1e300L};
+    Tables tables(sep);
+    Sheet alone(sep, 1);
+    fillWorked(alone, 1);
+    auto one = runOn(alone, tables, options);
+    ASSERT_TRUE(one.has_value());
+    ASSERT_TRUE(one->incompleteRows.empty());
+
+    Sheet sheet(sep, 2);
+    fillWorked(sheet, 1);
+    fillWorked(sheet, 2);
+    sheet.setNumber(2, "Ca", "1E4700");
+    for (const char* column : {"Balance", "cC±%", "refaire"})
+        sheet.setText(2, column, "ancien"); // an earlier run's text must not stay
+    auto both = runOn(sheet, tables, options);
+    ASSERT_TRUE(both.has_value());
+    EXPECT_EQ(both->incompleteRows, std::vector<int>{2});
+    for (const char* column : {"Balance", "cC±%", "refaire"})
+        EXPECT_EQ(sheet.text(2, column), "") << column;
+    EXPECT_EQ(sheet.fields(2, "Ca")[0], "1E4700");
+    // The sums over N = 2 hold the first analysis only.
+    EXPECT_NE(one->balanceMean, 0);
+    EXPECT_NE(one->deviationMean, 0);
+    EXPECT_EQ(both->balanceMean, one->balanceMean / 2);
+    EXPECT_EQ(both->deviationMean, one->deviationMean / 2);
+    EXPECT_EQ(both->balanceRange, 0);
+    EXPECT_EQ(both->deviationRange, 0);
+}
+
+TEST_P(NonFiniteResults, ARunStoppedByAnErrorStillNamesTheAnalysesBeforeIt)
+{
+    const char sep = GetParam();
+    // Analysis 1 at pH 15, analysis 2 with only Ca and a negative factor: a negative ionic
+    // strength that ends the run.
+    Sheet sheet(sep, 2);
+    fillWorked(sheet, 1);
+    sheet.setNumber(1, "pH", "15");
+    sheet.setText(1, "Ca", "");
+    sheet.setText(2, "Nom", "Puits 7");
+    sheet.setNumber(2, "pH", "7");
+    sheet.setNumber(2, "Ca", "400");
+    ComputationOptions options;
+    options.correctionFactorsOn = true;
+    options.correctionFactors = {-1};
+    Tables tables(sep);
+    RecordingFeedback feedback;
+    auto summary = runOn(sheet, tables, options, &feedback);
+    ASSERT_FALSE(summary.has_value());
+    EXPECT_EQ(summary.error().cause, ErrorCause::NegativeIonicStrength);
+    EXPECT_EQ(incompleteNotices(feedback),
+              std::vector<std::string>{std::string(kIncompletePrefix) +
+                                       "l'analyse n° 1 (main à la main)"});
+}
+
+// =============================================================================================
 // Hostile cell texts: no crash, no extraction marker, a result.
 
 class HostileCells : public ::testing::TestWithParam<char> {};
-INSTANTIATE_TEST_SUITE_P(Separators, HostileCells, ::testing::ValuesIn(kSeparators),
-                         separatorName);
+INSTANTIATE_TEST_SUITE_P(Separators, HostileCells, ::testing::ValuesIn(kSeparators), separatorName);
 
 class CountingFeedback : public Feedback {
 public:
@@ -1784,13 +2115,19 @@ public:
 TEST_P(HostileCells, NoTextInAnyCellBreaksTheRun)
 {
     const char sep = GetParam();
-    const std::vector<std::string> texts = {
-        "",       "-",      "1e999",  "1E999",   "<<",      "nan",     "NaN",
-        "inf",    std::string(5000, '9'),      "1,2,3",   "--5",     "|||",
-        "  |  ",  "\t",     "é",      "1E4000",  "-1E4000", "1E-4000", "+",
-        "E",      ".",      ",",      "<",       "-273.15", "-0",      "1/2",
-        "12 | 34 | x",      "0",      "1E18",    "-1E18",   "4E-4950", "99.9.9",
-        std::string(3000, '|'),       "\xC3",    "\n\r",    "1.5E+3",  "1,5E-3"};
+    const std::vector<std::string> texts = {"",        "-",       "1e999",
+                                            "1E999",   "<<",      "nan",
+                                            "NaN",     "inf",     std::string(5000, '9'),
+                                            "1,2,3",   "--5",     "|||",
+                                            "  |  ",   "\t",      "é",
+                                            "1E4000",  "-1E4000", "1E-4000",
+                                            "+",       "E",       ".",
+                                            ",",       "<",       "-273.15",
+                                            "-0",      "1/2",     "12 | 34 | x",
+                                            "0",       "1E18",    "-1E18",
+                                            "4E-4950", "99.9.9",  std::string(3000, '|'),
+                                            "\xC3",    "\n\r",    "1.5E+3",
+                                            "1,5E-3"};
 
     Sheet sheet(sep);
     AnalysisTable& table = sheet.table();
