@@ -7,6 +7,7 @@
 #include "io/settings/app_settings.h"
 
 #include "engine/canonical_columns.h"
+#include "engine/computation/option_catalogue.h"
 #include "engine/number_format.h"
 
 #include <QButtonGroup>
@@ -41,6 +42,24 @@ std::vector<std::string_view> factorColumns()
     return names;
 }
 
+// The captions of a catalogue of choices, in its order.
+template <typename Value, size_t N>
+QStringList choiceCaptions(const std::array<engine::OptionChoice<Value>, N>& choices)
+{
+    QStringList list;
+    for (const auto& choice : choices)
+        list << qtText(choice.caption);
+    return list;
+}
+
+// The value at a list position, or `otherwise` for none (-1) or one outside the list.
+template <typename Value, size_t N>
+Value chosen(const std::array<engine::OptionChoice<Value>, N>& choices, int index, Value otherwise)
+{
+    return index >= 0 && index < static_cast<int>(N) ? choices[static_cast<size_t>(index)].value
+                                                     : otherwise;
+}
+
 QButtonGroup* radioGroup(QWidget* parent, QVBoxLayout* layout, const QStringList& items,
                          int checked)
 {
@@ -65,9 +84,8 @@ ComputationOptionsPanel::ComputationOptionsPanel(io::AppSettings& settings, Inte
 
     auto* left = new QVBoxLayout;
     m_model = new QComboBox(this);
-    m_model->addItems({QStringLiteral("WATEQ Debye-Hückel"), QStringLiteral("Debye-Hückel simple"),
-                       QStringLiteral("Debye-Hückel"), QStringLiteral("Güntelberg"),
-                       QStringLiteral("Davies")});
+    for (const auto& model : engine::kActivityModels)
+        m_model->addItem(qtText(model.caption));
     left->addWidget(new QLabel(QStringLiteral("Approximation"), this));
     left->addWidget(m_model);
     const QString captions[4] = {
@@ -108,22 +126,17 @@ ComputationOptionsPanel::ComputationOptionsPanel(io::AppSettings& settings, Inte
     m_controls[1] = new QWidget(this);
     auto* hco3Layout = new QVBoxLayout(m_controls[1]);
     hco3Layout->addWidget(new QLabel(QStringLiteral("calcul de HCO3=,,,"), m_controls[1]));
-    m_hco3 = radioGroup(m_controls[1], hco3Layout,
-                        {QStringLiteral("HCO3 = H+"),
-                         QStringLiteral("HCO3 = ka1 x CO2 / H+   (si CO2<>0)"),
-                         QStringLiteral("ne pas modifier"), QStringLiteral("HCO3 = 0"),
-                         QStringLiteral("HCO3 tel que Bal=0%")},
-                        2);
-    connect(m_hco3, &QButtonGroup::idClicked, this, [this](int id) { emit hco3Chosen(id == 4); });
+    m_hco3 = radioGroup(m_controls[1], hco3Layout, choiceCaptions(engine::kHco3Options),
+                        engine::optionIndex(engine::kHco3Options, engine::Hco3Option::Unchanged));
+    connect(m_hco3, &QButtonGroup::idClicked, this, [this](int) { emit hco3Chosen(); });
     layout->addWidget(m_controls[1]);
 
     m_controls[2] = new QWidget(this);
     auto* alLayout = new QVBoxLayout(m_controls[2]);
     alLayout->addWidget(new QLabel(QStringLiteral("calcul de Al 3+"), m_controls[2]));
-    m_aluminium = radioGroup(m_controls[2], alLayout,
-                             {QStringLiteral("Al 3+ = H+"), QStringLiteral("Al 3+ = 4 H+ Al(OH)4-"),
-                              QStringLiteral("ne pas modifier"), QStringLiteral("Al 3+ = 0")},
-                             2);
+    m_aluminium = radioGroup(
+        m_controls[2], alLayout, choiceCaptions(engine::kAluminiumOptions),
+        engine::optionIndex(engine::kAluminiumOptions, engine::AluminiumOption::Unchanged));
     layout->addWidget(m_controls[2]);
 
     // BCa: the five parameters (Enter takes the value), the groups it works on, the TDS label.
@@ -233,18 +246,11 @@ void ComputationOptionsPanel::showSummary(const QString& balance, const QString&
 engine::ComputationOptions ComputationOptionsPanel::options() const
 {
     engine::ComputationOptions o;
-    o.model = static_cast<engine::ActivityModel>(m_model->currentIndex());
-    const engine::Hco3Option hco3[5] = {engine::Hco3Option::FromHydrogen,
-                                        engine::Hco3Option::FromCo2, engine::Hco3Option::Unchanged,
-                                        engine::Hco3Option::Zero,
-                                        engine::Hco3Option::ClosingBalance};
-    o.hco3 = m_boxes[1]->isChecked() ? hco3[std::max(0, m_hco3->checkedId())]
+    o.model = chosen(engine::kActivityModels, m_model->currentIndex(), o.model);
+    o.hco3 = m_boxes[1]->isChecked() ? chosen(engine::kHco3Options, m_hco3->checkedId(), o.hco3)
                                      : engine::Hco3Option::Unchanged;
-    const engine::AluminiumOption al[4] = {
-        engine::AluminiumOption::FromHydrogen, engine::AluminiumOption::FromFourHydrogen,
-        engine::AluminiumOption::Unchanged, engine::AluminiumOption::Zero};
     o.aluminiumEnabled = m_boxes[2]->isChecked();
-    o.aluminium = al[std::max(0, m_aluminium->checkedId())];
+    o.aluminium = chosen(engine::kAluminiumOptions, m_aluminium->checkedId(), o.aluminium);
     o.correctionFactorsOn = m_boxes[0]->isChecked();
     for (int c = 0; c < m_factors->columnCount(); ++c) {
         const QTableWidgetItem* item = m_factors->item(0, c);

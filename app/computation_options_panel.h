@@ -60,9 +60,9 @@ public:
     void setMinimum(bool minimum);
 
 signals:
-    // An item of "calcul de HCO3=,,," was clicked: a run at once, twice for "HCO3 tel que
-    // Bal=0%".
-    void hco3Chosen(bool twice);
+    // An item of "calcul de HCO3=,,," was clicked: a run at once (the computation itself runs
+    // twice for "HCO3 tel que Bal=0%").
+    void hco3Chosen();
 
 private:
     void boxClicked(int box);
