@@ -1,6 +1,8 @@
 // Error factories: each writes its message once, complete with the facts it is given.
 #include "error.h"
 
+#include <algorithm>
+
 namespace vsq::engine {
 
 Error Error::fileMissing(const std::string& file, std::string message)
@@ -10,8 +12,8 @@ Error Error::fileMissing(const std::string& file, std::string message)
 
 Error Error::fileUnreadable(const std::string& file, const std::string& reason)
 {
-    return {ErrorCause::FileUnreadable,
-            "Le fichier <" + file + "> ne peut pas être lu : " + reason, file, 0};
+    return {ErrorCause::FileUnreadable, "Le fichier <" + file + "> ne peut pas être lu : " + reason,
+            file, 0};
 }
 
 Error Error::fileUnwritable(const std::string& file, const std::string& reason)
@@ -61,6 +63,27 @@ Error Error::unknownUnit(const std::string& file, const std::string& found)
                              : "indique une unité inconnue <" + found + ">";
     message += " : choisir l'unité des ions parmi mg/L, meq/L et mmol/L";
     return {ErrorCause::UnknownUnit, std::move(message), file, 0};
+}
+
+Error Error::unknownUnit(const std::string& file, const std::string& found,
+                         const std::vector<std::string>& columns)
+{
+    Error error = unknownUnit(file, found);
+    if (columns.empty())
+        return error;
+    error.message += " (colonnes sans unité : ";
+    const size_t shown = std::min<size_t>(columns.size(), 12);
+    for (size_t i = 0; i < shown; ++i)
+        error.message += (i ? ", " : "") + columns[i];
+    if (columns.size() > shown)
+        error.message += " ...";
+    error.message += ")";
+    return error;
+}
+
+Error Error::importCancelled(const std::string& file)
+{
+    return {ErrorCause::ImportCancelled, "Importation de <" + file + "> annulée", file, 0};
 }
 
 Error Error::notATable(const std::string& file, const std::string& reason)

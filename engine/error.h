@@ -2,22 +2,24 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vsq::engine {
 
 enum class ErrorCause {
-    FileMissing,        // the file does not exist
-    FileUnreadable,     // it exists but cannot be opened or read
-    FileUnwritable,     // it cannot be created, written or renamed into place
-    NotADataFile,       // the first line lacks the data-file header
-    TruncatedSection,   // a section ended before its fixed count of lines
-    BadInteger,         // an integer line holds something else
-    NoHeaderLine,       // a text table has no header line (NOM / NAME / SAMPLE)
-    HeaderWithoutTab,   // the header line holds a single field
-    UnknownUnit,        // a text table without a known "#unit=" and none given
+    FileMissing,      // the file does not exist
+    FileUnreadable,   // it exists but cannot be opened or read
+    FileUnwritable,   // it cannot be created, written or renamed into place
+    NotADataFile,     // the first line lacks the data-file header
+    TruncatedSection, // a section ended before its fixed count of lines
+    BadInteger,       // an integer line holds something else
+    NoHeaderLine,     // a text table has no header line (NOM / NAME / SAMPLE)
+    HeaderWithoutTab, // the header line holds a single field
+    UnknownUnit,      // a text table without a known "#unit=" and none given
     NegativeIonicStrength,
-    NotATable,          // a text file that holds nothing a table can be made of
-    NothingToSave,      // a save of a table without analyses
+    NotATable,       // a text file that holds nothing a table can be made of
+    NothingToSave,   // a save of a table without analyses
+    ImportCancelled, // the user cancelled an import in its preview
 };
 
 struct Error {
@@ -35,6 +37,10 @@ struct Error {
     static Error noHeaderLine(const std::string& file);
     static Error headerWithoutTab(const std::string& file, int line, std::string message);
     static Error unknownUnit(const std::string& file, const std::string& found);
+    // The same, naming the ion columns that have no unit of their own.
+    static Error unknownUnit(const std::string& file, const std::string& found,
+                             const std::vector<std::string>& columns);
+    static Error importCancelled(const std::string& file);
     static Error notATable(const std::string& file, const std::string& reason);
     static Error nothingToSave(const std::string& file, std::string message);
     // A language file that is not there: "fichier langage <file> introuvable".

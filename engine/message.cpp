@@ -67,6 +67,10 @@ std::string builtinLanguageText(int number)
     case 515: return " : ramené à 4000";
     case 700: return "Fin de section prématurée dans le fichier de données";
     case 701: return "La lecture des paramètres s'arrête ; le tableau garde ce qui a été lu.";
+    case 947: return "Les analyses dont HCO3, Cl, SO4, Ca, Mg, Na ou K est vide perdent leur "
+                     "groupe (elles ne sont pas dessinées).";
+    case 948: return "Vider leur groupe (Oui) ou le garder (Non) ?";
+    case 949: return "Analyses lues :";
     case 974: return "Trop d'analyses : la limite est de ";
     case 975: return "Les noms sont gardés, les autres colonnes ne sont pas remplies.";
     case 978: return "Impossible de copier le fichier vers";

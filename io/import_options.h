@@ -2,15 +2,21 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace vsq::engine {
 class Feedback;
 class SpeciesTable;
-}
+} // namespace vsq::engine
 
 namespace vsq::io {
 
 class CorrespondenceFile;
+struct ImportPlan;
+struct ImportReport;
 
 // The unit of the ion columns in a source file.
 enum class SourceUnit { MgPerL = 0, MeqPerL = 1, MmolPerL = 2 };
@@ -19,6 +25,15 @@ enum class SourceUnit { MgPerL = 0, MeqPerL = 1, MmolPerL = 2 };
 const char* unitName(SourceUnit unit);
 // The unit of such a name (letter case ignored, spaces trimmed); false when it is none of them.
 bool parseUnit(const std::string& text, SourceUnit& unit);
+
+// A choice of the user for one source column of a text table, named by its header: `target` a
+// table column ("" or "-" leaves it out; nothing keeps the automatic reading) and `unit` the
+// unit of its values (empty keeps the header's).
+struct ColumnOverride {
+    std::string source;
+    std::optional<std::string> target;
+    std::string unit;
+};
 
 struct ImportOptions {
     // The unit chosen by the user; used when the file names none.
@@ -32,6 +47,18 @@ struct ImportOptions {
     const engine::SpeciesTable* species = nullptr;
     // Progress, questions and notices; may be null.
     engine::Feedback* feedback = nullptr;
+    // Text tables: the user's choices of columns and units (--map, --column-unit).
+    std::vector<ColumnOverride> overrides;
+    // Text tables: called with the plan before any row is taken (the window's preview); the
+    // plan may be changed; false cancels the import and leaves the document as it was.
+    std::function<bool(ImportPlan&)> review;
+    // Text tables: receives what the import read, converted and left out; may be null.
+    ImportReport* report = nullptr;
+    // Keep the group of analyses with an empty major ion (the option "ne_pas_vider_groupe").
+    bool keepGroupsOfIncomplete = false;
+    // Ask through the feedback before emptying such groups in a table of many analyses (the
+    // window asks; the command line has --keep-groups instead).
+    bool askBeforeEmptyingGroups = true;
 };
 
 } // namespace vsq::io

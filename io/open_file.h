@@ -1,12 +1,22 @@
-// Choosing the reader of a file that the user opens.
+// Choosing the reader of a file that the user opens, by what the file holds.
 #pragma once
 
 #include "table_reader.h"
 
 namespace vsq::io {
 
-// The text-table reader for a name whose upper-case form holds ".TXT" or ".CSV", the
-// data-file reader for any other.
+enum class FileKind {
+    DataFile,  // the program's own file: first line "n,Nom,Libellé...", or a ".vsq" name
+    TextTable, // any other text: tab-, semicolon- or comma-separated analyses
+    Workbook,  // an .xlsx, .ods (zipped) or .xls (compound document) workbook
+    Binary,    // bytes that are no text
+};
+
+// What a file holds, from its first bytes (and its name for a ".vsq" that cannot be read).
+FileKind fileKind(const std::filesystem::path& path);
+
+// The reader of that kind of file; workbooks and binary files get one that says why it cannot
+// read them.
 const TableReader& readerFor(const std::filesystem::path& path);
 
 // True when `readerFor` gives the text-table reader.

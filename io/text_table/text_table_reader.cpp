@@ -1,7 +1,10 @@
-// The text-table reader: tab- or semicolon-separated ".txt" and ".csv" analyses.
+// The text-table reader: tab-, semicolon- or comma-separated tables of analyses.
 #include "text_table_reader.h"
 
+#include "text_table_writer.h"
+
 #include "io/headers/header_recognition.h"
+#include "io/import/import_plan.h"
 #include "io/codepage/code_page.h"
 #include "io/text_file.h"
 
@@ -17,8 +20,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <deque>
+#include <map>
 #include <optional>
 
 namespace vsq::io {
@@ -27,8 +30,8 @@ namespace {
 
 using engine::AnalysisTable;
 
-// The columns that a text import fills, in this order; the table's extra columns follow.
-// "Cations" and "Anions" are the words a source header gives once its "[meq]" is cut.
+// The columns that a text import fills, in this order (the progress shows them one by one);
+// the table's extra columns follow.
 constexpr std::array<std::string_view, 48> kImportColumns = {
     "n",      "Cations", "Anions", "Libellé", "TDS",     "Date", "Groupe", "T°C",
     "pH",     "c25°C",   "c25Lab", "Ca",      "Mg",      "Na",   "K",      "Fer",
@@ -40,14 +43,12 @@ constexpr std::array<std::string_view, 48> kImportColumns = {
 
 constexpr std::array<std::string_view, 3> kNameKeywords = {"NOM", "NAME", "SAMPLE"};
 
-std::string semicolonsToTabs(std::string_view line)
-{
-    std::string out(line);
-    std::replace(out.begin(), out.end(), ';', '\t');
-    return out;
-}
+// Lines searched for a header that names no NOM, NAME or SAMPLE column.
+constexpr size_t kHeaderSearchLines = 40;
+// Data rows kept in the plan for the preview.
+constexpr size_t kSampleRows = 12;
 
-bool isHeaderLine(std::string_view line)
+bool holdsNameKeyword(std::string_view line)
 {
     const std::string upper = engine::toUpper(line);
     for (std::string_view keyword : kNameKeywords)
@@ -56,105 +57,102 @@ bool isHeaderLine(std::string_view line)
     return false;
 }
 
-// The fields of a tab-separated line, as views into it, into `fields` (which keeps its room
-// from one line to the next).
-void splitTabsInto(std::vector<std::string_view>& fields, std::string_view line)
+// The separator of a line: a tab when it holds one, else a semicolon, else a comma; none when
+// it holds none of them.
+char separatorOf(std::string_view line)
 {
-    fields.clear();
-    for (size_t from = 0;;) {
-        const size_t tab = line.find('\t', from);
-        if (tab == std::string_view::npos) {
-            fields.push_back(line.substr(from));
-            return;
-        }
-        fields.push_back(line.substr(from, tab - from));
-        from = tab + 1;
-    }
+    for (char separator : {'\t', ';', ','})
+        if (line.find(separator) != std::string_view::npos)
+            return separator;
+    return '\0';
 }
 
-std::vector<std::string_view> splitTabs(std::string_view line)
-{
-    std::vector<std::string_view> fields;
-    splitTabsInto(fields, line);
-    return fields;
-}
-
-// The 0-based field that holds byte `position` of a tab-separated line.
-int fieldAt(std::string_view line, size_t position)
-{
-    return static_cast<int>(
-        std::count(line.begin(), line.begin() + static_cast<long>(position), '\t'));
-}
-
-// The header line as the import reads it: double quotes, "+" and "-" removed, accents
-// repaired, and every field after the first replaced by its canonical name.
-std::string rewriteHeader(std::string_view line, const CorrespondenceFile* correspondence)
-{
-    std::string cleaned;
-    cleaned.reserve(line.size());
-    for (char c : line)
-        if (c != '"' && c != '+' && c != '-')
-            cleaned.push_back(c);
-    const std::string repaired = repairAccents(cleaned);
-    const std::vector<std::string_view> fields = splitTabs(repaired);
-    std::string out(fields.front());
-    for (size_t i = 1; i < fields.size(); ++i) {
-        out.push_back('\t');
-        out += textImportCanonicalName(engine::toUpper(engine::trimmed(fields[i])), correspondence);
-    }
-    return out;
-}
-
-// The name column: the field that ends with the keyword, else the first field holding it.
-// `upperHeader` ends with a tab. The keyword is the last of "NOM", "NAME", "SAMPLE" that the
-// header holds; a header that lost all three in the rewrite keeps its names in field 0.
-int nameField(const std::string& upperHeader)
-{
-    std::string_view keyword;
-    for (std::string_view candidate : kNameKeywords)
-        if (engine::contains(upperHeader, candidate))
-            keyword = candidate;
-    if (keyword.empty())
-        return 0;
-    const std::string withTab = std::string(keyword) + '\t';
-    size_t at = upperHeader.find(withTab);
-    if (at == std::string::npos)
-        at = upperHeader.find(keyword);
-    return fieldAt(upperHeader, at);
-}
-
-// Finds the header field that ends with `upperName` (searched as name + tab in a header that
-// ends with a tab) and blanks those characters with "_" so that no later name can match them
-// ("HCO3" is taken before "CO3", "CO2" and "SiO2" before "O2"). -1 when none.
-// The sequence number "n" takes a whole field "N" only: many words end with an N ("STATION",
-// "ÉCHANTILLON") and would otherwise replace every sequence number with a blank.
-int takeColumn(std::string& upperHeader, const std::string& upperName, bool wholeField)
-{
-    const std::string withTab = upperName + '\t';
-    size_t at = upperHeader.find(withTab);
-    while (wholeField && at != std::string::npos && at > 0 && upperHeader[at - 1] != '\t')
-        at = upperHeader.find(withTab, at + 1);
-    if (at == std::string::npos)
-        return -1;
-    std::fill_n(upperHeader.begin() + static_cast<long>(at), upperName.size(), '_');
-    return fieldAt(upperHeader, at);
-}
-
-// Turns the auto-create mode on for the time of the import: a source column without a table
-// column ("Cations", "Anions") gets one instead of being lost.
-class AutoCreateOn {
+// Splits lines into fields: views into the line, or into its own store for a field written in
+// double quotes (as spreadsheets write texts that hold the separator), whose doubled quotes
+// become single ones. The program's own tab text has its escapes undone.
+class FieldSplitter {
 public:
-    explicit AutoCreateOn(AnalysisTable& table) : m_table(table), m_previous(table.autoCreate())
+    FieldSplitter(char separator, bool unescape) : m_separator(separator), m_unescape(unescape) {}
+
+    const std::vector<std::string_view>& split(std::string_view line)
     {
-        table.setAutoCreate(true);
+        m_fields.clear();
+        m_store.clear();
+        if (line.find('"') == std::string_view::npos &&
+            (!m_unescape || line.find('\\') == std::string_view::npos)) {
+            splitPlain(line);
+            return m_fields;
+        }
+        size_t at = 0;
+        while (true) {
+            size_t start = at;
+            while (start < line.size() && line[start] == ' ')
+                ++start;
+            if (start < line.size() && line[start] == '"') {
+                std::string& text = m_store.emplace_back();
+                size_t i = start + 1;
+                for (; i < line.size(); ++i) {
+                    if (line[i] == '"') {
+                        if (i + 1 < line.size() && line[i + 1] == '"') {
+                            text.push_back('"');
+                            ++i;
+                            continue;
+                        }
+                        break;
+                    }
+                    text.push_back(line[i]);
+                }
+                // Anything between the closing quote and the separator belongs to the field.
+                const size_t end = line.find(m_separator, std::min(i + 1, line.size()));
+                if (i + 1 < line.size())
+                    text.append(line.substr(
+                        i + 1, (end == std::string_view::npos ? line.size() : end) - (i + 1)));
+                push(text, true);
+                if (end == std::string_view::npos)
+                    return m_fields;
+                at = end + 1;
+                continue;
+            }
+            const size_t end = line.find(m_separator, at);
+            push(line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at),
+                 false);
+            if (end == std::string_view::npos)
+                return m_fields;
+            at = end + 1;
+        }
     }
-    ~AutoCreateOn() { m_table.setAutoCreate(m_previous); }
-    AutoCreateOn(const AutoCreateOn&) = delete;
-    AutoCreateOn& operator=(const AutoCreateOn&) = delete;
 
 private:
-    AnalysisTable& m_table;
-    bool m_previous;
+    void splitPlain(std::string_view line)
+    {
+        for (size_t from = 0;;) {
+            const size_t end = line.find(m_separator, from);
+            if (end == std::string_view::npos) {
+                m_fields.push_back(line.substr(from));
+                return;
+            }
+            m_fields.push_back(line.substr(from, end - from));
+            from = end + 1;
+        }
+    }
+
+    void push(std::string_view field, bool stored)
+    {
+        if (m_unescape && field.find('\\') != std::string_view::npos) {
+            m_store.push_back(unescapeTabField(field));
+            m_fields.push_back(m_store.back());
+            return;
+        }
+        if (stored)
+            m_fields.push_back(m_store.back());
+        else
+            m_fields.push_back(field);
+    }
+
+    char m_separator;
+    bool m_unescape;
+    std::vector<std::string_view> m_fields;
+    std::deque<std::string> m_store;
 };
 
 engine::Error headerWithoutTabError(const std::string& path, const std::string& line,
@@ -167,34 +165,6 @@ engine::Error headerWithoutTabError(const std::string& path, const std::string& 
     message.text(392);
     message.text(983);
     return engine::Error::headerWithoutTab(path, lineNumber, message.render());
-}
-
-// A data field as the table takes it: a field written in double quotes (as spreadsheets export
-// texts holding the separator) loses them, and its doubled quotes become single ones.
-std::string fieldText(std::string_view field)
-{
-    const std::string_view t = engine::trimmed(field);
-    if (t.size() < 2 || t.front() != '"' || t.back() != '"')
-        return std::string(field);
-    std::string out;
-    const std::string_view inner = t.substr(1, t.size() - 2);
-    for (size_t i = 0; i < inner.size(); ++i) {
-        out.push_back(inner[i]);
-        if (inner[i] == '"' && i + 1 < inner.size() && inner[i + 1] == '"')
-            ++i;
-    }
-    return out;
-}
-
-// The same without a copy when the field is not quoted (nearly always): the field itself, or the
-// unquoted text built in `scratch`.
-std::string_view fieldView(std::string_view field, std::string& scratch)
-{
-    const std::string_view t = engine::trimmed(field);
-    if (t.size() < 2 || t.front() != '"' || t.back() != '"')
-        return field;
-    scratch = fieldText(field);
-    return scratch;
 }
 
 // The "#unit=" value of a line, or nothing: with tabs and semicolons taken as spaces, the line
@@ -222,25 +192,195 @@ std::optional<std::string> findUnit(const std::vector<std::string_view>& lines)
     return std::nullopt;
 }
 
-// The factor from the source unit to mg/L for one ion column; 1 when the species is unknown
-// (the value then stays as written rather than becoming 0).
-long double toMgFactor(std::string_view column, SourceUnit unit,
-                       const engine::SpeciesTable& species)
+// Turns the auto-create mode on for the time of the import: a source column without a table
+// column gets one instead of being lost.
+class AutoCreateOn {
+public:
+    explicit AutoCreateOn(AnalysisTable& table) : m_table(table), m_previous(table.autoCreate())
+    {
+        table.setAutoCreate(true);
+    }
+    ~AutoCreateOn() { m_table.setAutoCreate(m_previous); }
+    AutoCreateOn(const AutoCreateOn&) = delete;
+    AutoCreateOn& operator=(const AutoCreateOn&) = delete;
+
+private:
+    AnalysisTable& m_table;
+    bool m_previous;
+};
+
+// The header line: the first line that holds NOM, NAME or SAMPLE and a separator, or, within
+// the first lines, one with a column of names and three ion columns. A NOM line without any
+// separator is the header only when no other line is.
+struct HeaderSearch {
+    size_t line = 0;
+    char separator = '\0';
+    std::optional<engine::Error> error;
+};
+
+bool looksLikeHeader(std::string_view line, char separator, const MappingContext& context)
 {
-    const engine::Species* s = species.find(column);
-    if (!s || s->molarMass == 0)
-        return 1;
-    if (unit == SourceUnit::MeqPerL && s->charge != 0)
-        return s->molarMass / std::abs(s->charge); // g/mol per charge: mg per meq
-    return s->molarMass;                           // mmol/L, or meq/L of an uncharged species
+    FieldSplitter splitter(separator, false);
+    const auto& fields = splitter.split(line);
+    bool name = false;
+    for (std::string_view field : fields)
+        name = name || nameHeaderRank(field).has_value();
+    if (!name)
+        return false;
+    int ions = 0;
+    for (size_t f = 0; f < fields.size() && ions < 3; ++f) {
+        const ColumnChoice c = recogniseColumn(static_cast<int>(f), fields[f], context);
+        if (engine::isConvertedIon(c.target))
+            ++ions;
+    }
+    return ions >= 3;
 }
+
+HeaderSearch findHeader(const std::vector<std::string_view>& lines, const std::string& path,
+                        const MappingContext& context)
+{
+    std::optional<size_t> withoutSeparator;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        if (engine::trimmed(line).empty() || unitOfLine(line))
+            continue;
+        const char separator = separatorOf(line);
+        if (holdsNameKeyword(line)) {
+            if (separator)
+                return {i, separator, std::nullopt};
+            if (!withoutSeparator)
+                withoutSeparator = i;
+            continue;
+        }
+        if (separator && i < kHeaderSearchLines && looksLikeHeader(line, separator, context))
+            return {i, separator, std::nullopt};
+    }
+    HeaderSearch none;
+    if (withoutSeparator)
+        none.error =
+            headerWithoutTabError(path, std::string(engine::trimmed(lines[*withoutSeparator])),
+                                  static_cast<int>(*withoutSeparator) + 1);
+    else
+        none.error = engine::Error::noHeaderLine(path);
+    return none;
+}
+
+// The sample column: a header that is a name of its own ("NOM", "Sample ID", "Station" ...),
+// else the field that ends with the last of NOM, NAME, SAMPLE that the header holds, else the
+// first field holding it.
+int findNameField(const std::vector<std::string_view>& fields, std::string& note)
+{
+    int best = -1;
+    int bestRank = 1000;
+    for (size_t f = 0; f < fields.size(); ++f) {
+        const auto rank = nameHeaderRank(fields[f]);
+        if (rank && *rank < bestRank) {
+            best = static_cast<int>(f);
+            bestRank = *rank;
+        }
+    }
+    if (best >= 0) {
+        note = bestRank == 0 ? "" : "nom de colonne reconnu";
+        return best;
+    }
+    std::string upperHeader;
+    for (std::string_view field : fields)
+        upperHeader += engine::toUpper(field) + '\t';
+    std::string_view keyword;
+    for (std::string_view candidate : kNameKeywords)
+        if (engine::contains(upperHeader, candidate))
+            keyword = candidate;
+    if (keyword.empty())
+        return -1;
+    note = "intitulé contenant " + std::string(keyword);
+    int first = -1;
+    for (size_t f = 0; f < fields.size(); ++f) {
+        const std::string upper = engine::toUpper(engine::trimmed(fields[f]));
+        if (upper.size() >= keyword.size() &&
+            std::string_view(upper).substr(upper.size() - keyword.size()) == keyword)
+            return static_cast<int>(f);
+        if (first < 0 && engine::contains(upper, keyword))
+            first = static_cast<int>(f);
+    }
+    return first;
+}
+
+// The program's own tab text: its header begins "n", "Nom", "Libellé" on the first line.
+bool isOwnHeader(const std::vector<std::string_view>& fields)
+{
+    return fields.size() >= 3 && fields[0] == engine::header::number &&
+           fields[1] == engine::header::name && fields[2] == engine::header::label;
+}
+
+bool isCanonical(std::string_view name)
+{
+    for (const engine::CanonicalColumn& column : engine::canonicalColumns())
+        if (column.header == name)
+            return true;
+    return false;
+}
+
+// What the import does for one table column, decided once before the rows are filled.
+struct ColumnPlan {
+    enum class Kind { Sequence, GroupOne, Group, Text, Number } kind;
+    int field = -1;  // in the source lines
+    int target = -1; // in the table
+    int width = 4;   // of the decimal alignment
+    Conversion conversion;
+    bool convert = false;
+    bool decimalShift = false;
+    int report = -1; // the plan column it reports to
+};
+
+// A lower-case exponent ("2.5e+01", "1e3", as R and most instruments write) made upper case,
+// which the number reading takes: only an "e" between a digit and a digit or sign.
+std::string_view upperExponent(std::string_view text, std::string& scratch)
+{
+    const size_t e = text.find('e');
+    if (e == std::string_view::npos || e == 0 || e + 1 >= text.size())
+        return text;
+    const char before = text[e - 1];
+    const char after = text[e + 1];
+    const bool digitBefore = (before >= '0' && before <= '9') || before == '.' || before == ',';
+    const bool digitAfter = (after >= '0' && after <= '9') || after == '+' || after == '-';
+    if (!digitBefore || !digitAfter)
+        return text;
+    scratch.assign(text);
+    scratch[e] = 'E';
+    return scratch;
+}
+
+// The marks laboratories write for a value they do not give: not available, not detected,
+// below the detection or quantification limit.
+bool isMissingMark(std::string_view text)
+{
+    static constexpr std::string_view kMarks[] = {
+        "NA",  "N/A", "N.A.", "N.A",  "NAN",  "ND",    "N.D.",   "N.D", "NR",   "NM",    "NS",
+        "BDL", "BLD", "<LD",  "<DL",  "<LOD", "<LQ",   "<QL",    "LD",  "LQ",   "DL",    "-",
+        "--",  "---", "?",    "NONE", "NULL", "TRACE", "TRACES", "TR",  "<BDL", "<L.D.",
+    };
+    std::string upper = engine::toUpper(engine::trimmed(text));
+    upper.erase(std::remove(upper.begin(), upper.end(), ' '), upper.end());
+    for (std::string_view mark : kMarks)
+        if (upper == mark)
+            return true;
+    return false;
+}
+
+// Group texts that hold no digit ("agri deep", "SW") number the groups in the order they
+// first appear, and give their legends.
+struct TextGroups {
+    std::map<std::string, int> numbers;
+    std::vector<std::string> names; // by number - 1
+    int beyond = 0;                 // analyses of groups past the thirtieth
+};
 
 } // namespace
 
 bool TextTableReader::canRead(const std::filesystem::path& path) const
 {
     const std::string extension = engine::toUpper(path.extension().string());
-    return extension == ".TXT" || extension == ".CSV";
+    return extension == ".TXT" || extension == ".CSV" || extension == ".TSV" || extension == ".TAB";
 }
 
 engine::Result<ImportSummary> TextTableReader::read(const std::filesystem::path& path,
@@ -264,10 +404,16 @@ engine::Result<engine::TextGrid> TextTableReader::preview(const std::filesystem:
     const size_t count = std::min(lines->size(), static_cast<size_t>(std::max(rows, 0)));
     grid.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-        const std::string line = semicolonsToTabs((*lines)[i]);
+        const std::string& line = (*lines)[i];
+        const char separator = separatorOf(line);
         engine::TextRow row;
-        for (std::string_view field : splitTabs(line))
-            row.emplace_back(field);
+        if (!separator) {
+            row.emplace_back(line);
+        } else {
+            FieldSplitter splitter(separator, false);
+            for (std::string_view field : splitter.split(line))
+                row.emplace_back(field);
+        }
         grid.push_back(std::move(row));
     }
     return grid;
@@ -287,82 +433,133 @@ engine::Result<ImportSummary> TextTableReader::importLines(const std::vector<std
                        options);
 }
 
-namespace {
-
-// What the import does for one of its columns, decided once before the rows are filled.
-struct ColumnPlan {
-    enum class Kind { Sequence, GroupOne, Group, Text, Number } kind;
-    int field = -1;  // in the source lines
-    int target = -1; // in the table
-    int width = 4;   // of the decimal alignment
-    bool convert = false;
-    long double factor = 1; // source unit to mg/L
-};
-
-} // namespace
-
-engine::Result<ImportSummary>
-TextTableReader::importViews(const std::vector<std::string_view>& lines, const std::string& path,
-                             engine::Document& document, const ImportOptions& options)
+engine::Result<ImportPlan> TextTableReader::planViews(const std::vector<std::string_view>& lines,
+                                                      const std::string& path,
+                                                      const engine::Document& document,
+                                                      const ImportOptions& options,
+                                                      const engine::SpeciesTable& species)
 {
-    // The unit: the file's own "#unit=" line wins over the user's choice.
+    ImportPlan plan;
+    plan.path = path;
+    plan.context.correspondence = options.correspondence;
+    plan.context.species = &species;
+    plan.context.extraColumns = document.table.extraColumns();
+
+    // The unit of ion columns without one of their own: the file's "#unit=" line wins over
+    // the user's choice.
+    plan.unitLine = findUnit(lines);
     SourceUnit unit = SourceUnit::MgPerL;
-    const std::optional<std::string> unitText = findUnit(lines);
-    if (!unitText || !parseUnit(*unitText, unit)) {
-        if (!options.unitGiven)
-            return engine::Error::unknownUnit(path, unitText.value_or(std::string()));
-        unit = options.unit;
+    if (plan.unitLine && parseUnit(*plan.unitLine, unit)) {
+        plan.defaultUnit = unit;
+        plan.defaultUnitOrigin = "ligne #unit=";
+    } else if (options.unitGiven) {
+        plan.defaultUnit = options.unit;
+        plan.defaultUnitOrigin = "choix de l'utilisateur";
     }
 
-    // Lines with semicolons are read with tabs in their place; the others where they lie.
-    std::deque<std::string> converted;
-    std::vector<std::string_view> work;
-    work.reserve(lines.size());
-    for (std::string_view line : lines) {
-        if (line.find(';') == std::string_view::npos) {
-            work.push_back(line);
-        } else {
-            converted.push_back(semicolonsToTabs(line));
-            work.push_back(converted.back());
+    const HeaderSearch header = findHeader(lines, path, plan.context);
+    if (header.error)
+        return *header.error;
+    plan.headerLine = static_cast<int>(header.line);
+    plan.separator = header.separator;
+
+    // The program's own tab text reads back in mg/L with its escapes undone.
+    {
+        FieldSplitter plain(plan.separator, false);
+        const bool firstLine =
+            std::all_of(lines.begin(), lines.begin() + plan.headerLine,
+                        [](std::string_view l) { return engine::trimmed(l).empty(); });
+        plan.ownFormat =
+            firstLine && plan.separator == '\t' && isOwnHeader(plain.split(lines[header.line]));
+    }
+    if (plan.ownFormat) {
+        plan.context.ownFormat = true;
+        if (!plan.unitLine) {
+            plan.defaultUnit = SourceUnit::MgPerL;
+            plan.defaultUnitOrigin = "fichier texte de Vasquels";
         }
     }
+    plan.context.defaultUnit = plan.defaultUnit;
 
-    // The header: the first line naming the sample column.
-    size_t headerIndex = 0;
-    while (headerIndex < work.size() && !isHeaderLine(work[headerIndex]))
-        ++headerIndex;
-    if (headerIndex == work.size())
-        return engine::Error::noHeaderLine(path);
-    // Only the header line is rewritten: a data line whose name holds "NOM" keeps its signs.
-    const std::string header = rewriteHeader(work[headerIndex], options.correspondence);
-    if (header.find('\t') == std::string::npos)
-        return headerWithoutTabError(path, header, static_cast<int>(headerIndex) + 1);
-    std::string upperHeader = engine::toUpper(header) + '\t'; // so the last field ends in a tab
+    FieldSplitter splitter(plan.separator, plan.ownFormat);
+    const std::vector<std::string_view> headerFields = splitter.split(lines[header.line]);
+    std::vector<std::string> headers;
+    headers.reserve(headerFields.size());
+    for (std::string_view field : headerFields)
+        headers.push_back(engine::trim(field));
+
+    plan.nameField =
+        findNameField(std::vector<std::string_view>(headers.begin(), headers.end()), plan.nameNote);
+    plan.columns.reserve(headers.size());
+    for (size_t f = 0; f < headers.size(); ++f)
+        plan.columns.push_back(recogniseColumn(static_cast<int>(f), headers[f], plan.context));
+    plan.settle();
+    if (!options.overrides.empty())
+        plan.apply(options.overrides);
 
     // The place title: the "LIEU" field of the first line above the header that has one.
-    std::string placeTitle = "Lieu :";
-    for (size_t i = 0; i < headerIndex; ++i) {
-        if (!engine::contains(engine::toUpper(work[i]), "LIEU"))
+    for (size_t i = 0; i < header.line; ++i) {
+        if (!engine::contains(engine::toUpper(lines[i]), "LIEU"))
             continue;
-        for (std::string_view field : splitTabs(work[i])) {
+        const char separator = separatorOf(lines[i]);
+        FieldSplitter lineSplitter(separator ? separator : '\t', false);
+        for (std::string_view field : lineSplitter.split(lines[i])) {
             if (engine::contains(engine::toUpper(field), "LIEU")) {
-                placeTitle = std::string(field);
+                plan.placeTitle = std::string(field);
                 break;
             }
         }
         break;
     }
 
-    // The analyses: every later line with a name.
-    const int nameColumn = nameField(upperHeader);
-    std::vector<std::string_view> analyses;
-    std::vector<std::string_view> fields; // of one line, views into it
-    std::string scratch;
-    for (size_t i = headerIndex + 1; i < work.size(); ++i) {
-        splitTabsInto(fields, work[i]);
-        const auto nameAt = static_cast<size_t>(nameColumn);
-        if (nameAt < fields.size() && !engine::trimmed(fieldView(fields[nameAt], scratch)).empty())
-            analyses.push_back(work[i]);
+    // The analyses: every later line with a name; the first ones kept for the preview.
+    const auto nameAt = static_cast<size_t>(std::max(plan.nameField, 0));
+    plan.analysisLinesNameField = plan.nameField;
+    for (size_t i = header.line + 1; i < lines.size(); ++i) {
+        const auto& fields = splitter.split(lines[i]);
+        if (nameAt >= fields.size() || engine::trimmed(fields[nameAt]).empty()) {
+            if (!engine::trimmed(lines[i]).empty())
+                ++plan.unnamedLines;
+            continue;
+        }
+        ++plan.analyses;
+        plan.analysisLines.push_back(i);
+        if (plan.sample.size() < kSampleRows)
+            plan.sample.emplace_back(fields.begin(), fields.end());
+    }
+    return plan;
+}
+
+engine::Result<ImportSummary>
+TextTableReader::importViews(const std::vector<std::string_view>& lines, const std::string& path,
+                             engine::Document& document, const ImportOptions& options)
+{
+    const engine::SpeciesTable builtinSpecies;
+    const engine::SpeciesTable& species = options.species ? *options.species : builtinSpecies;
+    auto planned = planViews(lines, path, document, options, species);
+    if (!planned)
+        return planned.error();
+    ImportPlan& plan = *planned;
+
+    // Ion columns without a unit need the file's or the user's.
+    if (const auto missing = plan.columnsWithoutUnit(); !missing.empty())
+        return engine::Error::unknownUnit(path, plan.unitLine.value_or(std::string()), missing);
+    if (options.review && !options.review(plan))
+        return engine::Error::importCancelled(path);
+    if (plan.nameField < 0 || !plan.column(plan.nameField))
+        return engine::Error::noHeaderLine(path);
+
+    FieldSplitter splitter(plan.separator, plan.ownFormat);
+    const size_t nameAt = static_cast<size_t>(plan.nameField);
+    // The analyses' lines, found again only when the review chose another name column.
+    std::vector<size_t> analyses = std::move(plan.analysisLines);
+    if (plan.analysisLinesNameField != plan.nameField) {
+        analyses.clear();
+        for (size_t i = static_cast<size_t>(plan.headerLine) + 1; i < lines.size(); ++i) {
+            const auto& fields = splitter.split(lines[i]);
+            if (nameAt < fields.size() && !engine::trimmed(fields[nameAt]).empty())
+                analyses.push_back(i);
+        }
     }
     const int count = static_cast<int>(analyses.size());
 
@@ -374,104 +571,255 @@ TextTableReader::importViews(const std::vector<std::string_view>& lines, const s
     table.setAnalysisCount(count);
     for (int row = 1; row < table.rowCount(); ++row)
         table.setCell(row, 0, std::string()); // clearData leaves column 0
-    document.placeTitle = placeTitle;
+    document.placeTitle = plan.placeTitle;
     const ImportSummary summary{count, static_cast<int>(lines.size())};
 
-    // The columns, in their order: each is found in the header (its characters blanked so that
-    // no later name takes them) and given its table column; a stop between columns leaves the
-    // later ones empty.
+    // The columns, in their order: each takes the source column that feeds it; a stop between
+    // columns leaves the later ones empty.
     std::vector<std::string> columns(kImportColumns.begin(), kImportColumns.end());
     for (const std::string& extra : table.extraColumns())
         columns.push_back(extra);
-    const engine::SpeciesTable builtinSpecies;
-    const engine::SpeciesTable& species = options.species ? *options.species : builtinSpecies;
+    // Columns read but not in that list (selection marks, the own file's other columns).
+    for (const ColumnChoice& c : plan.columns)
+        if (c.status == ColumnStatus::Taken &&
+            std::find(columns.begin(), columns.end(), c.target) == columns.end())
+            columns.push_back(c.target);
     engine::Feedback* feedback = options.feedback;
-    const long long total = static_cast<long long>(columns.size());
     const int nameTableColumn = table.column(engine::header::name);
     std::vector<ColumnPlan> plans;
-    for (size_t c = 0; c < columns.size(); ++c) {
+    int legendReport = -1;
+    bool stopped = false;
+    for (size_t c = 0; c < columns.size() && !stopped; ++c) {
         const std::string& name = columns[c];
-        if (feedback)
-            feedback->progress(std::to_string(c + 1) + "/48 " + name + "          ",
-                               static_cast<long long>(c) + 1, total);
-        const int field =
-            takeColumn(upperHeader, engine::toUpper(name), name == engine::header::number);
-        ColumnPlan plan{};
-        plan.field = field;
-        if (field < 0) {
-            plan.target = table.findColumn(name);
+        if (feedback && c < kImportColumns.size() + table.extraColumns().size())
+            feedback->progress(
+                std::to_string(c + 1) + "/48 " + name + "          ", static_cast<long long>(c) + 1,
+                static_cast<long long>(kImportColumns.size() + table.extraColumns().size()));
+        int source = -1;
+        for (size_t k = 0; k < plan.columns.size(); ++k)
+            if (plan.columns[k].status == ColumnStatus::Taken && plan.columns[k].target == name) {
+                source = static_cast<int>(k);
+                break;
+            }
+        ColumnPlan p{};
+        if (source < 0) {
+            p.target = table.findColumn(name);
             if (name == engine::header::number)
-                plan.kind = ColumnPlan::Kind::Sequence;
+                p.kind = ColumnPlan::Kind::Sequence;
             else if (name == engine::header::group)
-                plan.kind = ColumnPlan::Kind::GroupOne;
+                p.kind = ColumnPlan::Kind::GroupOne;
             else
-                plan.target = -1; // stays empty
+                p.target = -1; // stays empty
         } else {
-            plan.target = table.column(name, feedback);
-            plan.kind = name == engine::header::group ? ColumnPlan::Kind::Group
-                        : name == engine::header::label || name == engine::header::date
-                            ? ColumnPlan::Kind::Text
-                            : ColumnPlan::Kind::Number;
-            plan.width = name == engine::header::alkalinity ? 2 : 4;
-            plan.convert = unit != SourceUnit::MgPerL && engine::isConvertedIon(name);
-            plan.factor = plan.convert ? toMgFactor(name, unit, species) : 1;
+            const ColumnChoice& choice = plan.columns[static_cast<size_t>(source)];
+            p.field = choice.field;
+            p.report = source;
+            p.target = table.column(name, feedback);
+            // The own file's columns that are none of the program's are copied as they are.
+            const bool ownColumn =
+                plan.ownFormat && !isCanonical(name) &&
+                std::find(table.extraColumns().begin(), table.extraColumns().end(), name) ==
+                    table.extraColumns().end();
+            p.kind = name == engine::header::group                    ? ColumnPlan::Kind::Group
+                     : choice.quantity == Quantity::Text || ownColumn ? ColumnPlan::Kind::Text
+                                                                      : ColumnPlan::Kind::Number;
+            p.width = name == engine::header::alkalinity ? 2 : 4;
+            p.conversion = choice.conversion;
+            p.convert = !choice.conversion.identity();
+            p.decimalShift = p.convert && choice.conversion.decimalShift();
         }
-        if (plan.target >= 0)
-            plans.push_back(plan);
-        if (feedback && feedback->stopRequested())
-            break;
+        if (p.target >= 0)
+            plans.push_back(p);
+        stopped = feedback && feedback->stopRequested();
     }
+    for (size_t k = 0; k < plan.columns.size(); ++k)
+        if (plan.columns[k].status == ColumnStatus::Legend && legendReport < 0)
+            legendReport = static_cast<int>(k);
 
-    // The rows, one after the other: each analysis' line is read once and its row of the table
-    // written at once, which keeps both in the cache (a column at a time over the whole table
-    // would walk every row once per column).
-    std::string cell, number;
-    for (int a = 0; a < count; ++a) {
-        const int row = a + 1;
-        splitTabsInto(fields, analyses[static_cast<size_t>(a)]);
-        const std::string_view* line = fields.data();
-        const size_t fieldCount = fields.size();
-        table.reserveRowText(row, 2 * analyses[static_cast<size_t>(a)].size() + 64);
-        table.setCell(row, nameTableColumn,
-                      engine::trimmed(fieldView(line[static_cast<size_t>(nameColumn)], scratch)));
-        for (const ColumnPlan& plan : plans) {
-            const std::string_view source =
-                static_cast<size_t>(plan.field) < fieldCount
-                    ? fieldView(line[static_cast<size_t>(plan.field)], scratch)
-                    : std::string_view();
-            switch (plan.kind) {
-            case ColumnPlan::Kind::Sequence:
-                cell.clear();
-                engine::appendCell(cell, row, 4, 0, separator);
-                table.setCell(row, plan.target, cell);
-                break;
-            case ColumnPlan::Kind::GroupOne:
-                table.setCell(row, plan.target, "1");
-                break;
-            case ColumnPlan::Kind::Group:
-                table.setCell(row, plan.target, engine::groupDigits(source));
-                break;
-            case ColumnPlan::Kind::Text:
-                table.setCell(row, plan.target, source);
-                break;
-            case ColumnPlan::Kind::Number:
-                number.clear();
-                if (!engine::normaliseImportedNumberInto(number, source, separator)) {
-                    table.setCell(row, plan.target, " "); // no number: a blank, never "0"
-                    break;
-                }
-                if (plan.convert) {
-                    const long double value =
-                        engine::parseNumber(number, separator, feedback) * plan.factor; // mg/L
-                    number = engine::formatGeneral(value, 5, separator);
-                }
-                cell.clear();
-                engine::appendAlignedDecimal(cell, number, plan.width, separator);
-                table.setCell(row, plan.target, cell);
+    ImportReport local;
+    ImportReport& report = options.report ? *options.report : local;
+    report.counts.assign(plan.columns.size(), ColumnCounts{});
+    report.notes.clear();
+
+    // Group texts: numbers when every one holds a digit, else the texts number the groups.
+    const ColumnPlan* groupPlan = nullptr;
+    for (const ColumnPlan& p : plans)
+        if (p.kind == ColumnPlan::Kind::Group)
+            groupPlan = &p;
+    std::optional<TextGroups> textGroups;
+    if (groupPlan) {
+        bool textOnly = false;
+        for (size_t line : analyses) {
+            const auto& fields = splitter.split(lines[line]);
+            const auto at = static_cast<size_t>(groupPlan->field);
+            const std::string_view g = at < fields.size() ? engine::trimmed(fields[at]) : "";
+            if (!g.empty() && engine::groupDigits(g).empty()) {
+                textOnly = true;
                 break;
             }
         }
+        if (textOnly)
+            textGroups.emplace();
     }
+
+    // The rows, one after the other: each analysis' line is read once and its row of the table
+    // written at once, which keeps both in the cache.
+    std::string cell, number, scratch, exponent;
+    std::vector<std::string> legends(engine::Document::kGroups + 1);
+    int legendConflicts = 0;
+    for (int a = 0; a < count; ++a) {
+        const int row = a + 1;
+        const std::string_view sourceLine = lines[analyses[static_cast<size_t>(a)]];
+        const auto& fields = splitter.split(sourceLine);
+        const size_t fieldCount = fields.size();
+        table.reserveRowText(row, 2 * sourceLine.size() + 64);
+        table.setCell(row, nameTableColumn, engine::trimmed(fields[nameAt]));
+        std::string_view groupText;
+        for (const ColumnPlan& p : plans) {
+            const std::string_view source = static_cast<size_t>(p.field) < fieldCount
+                                                ? fields[static_cast<size_t>(p.field)]
+                                                : std::string_view();
+            ColumnCounts* counts =
+                p.report >= 0 ? &report.counts[static_cast<size_t>(p.report)] : nullptr;
+            switch (p.kind) {
+            case ColumnPlan::Kind::Sequence:
+                cell.clear();
+                engine::appendCell(cell, row, 4, 0, separator);
+                table.setCell(row, p.target, cell);
+                break;
+            case ColumnPlan::Kind::GroupOne:
+                table.setCell(row, p.target, "1");
+                break;
+            case ColumnPlan::Kind::Group: {
+                const std::string_view g = engine::trimmed(source);
+                if (!textGroups || g.empty()) {
+                    table.setCell(row, p.target, engine::groupDigits(g));
+                } else {
+                    auto [it, added] = textGroups->numbers.try_emplace(
+                        std::string(g), static_cast<int>(textGroups->names.size()) + 1);
+                    if (added)
+                        textGroups->names.emplace_back(g);
+                    if (it->second > engine::Document::kGroups) {
+                        ++textGroups->beyond;
+                        table.setCell(row, p.target, "");
+                    } else {
+                        table.setCell(row, p.target, std::to_string(it->second));
+                    }
+                }
+                groupText = table.cell(row, p.target);
+                if (counts && !g.empty())
+                    ++counts->values;
+                break;
+            }
+            case ColumnPlan::Kind::Text:
+                table.setCell(row, p.target, source);
+                if (counts && !engine::trimmed(source).empty())
+                    ++counts->values;
+                break;
+            case ColumnPlan::Kind::Number: {
+                std::string_view text = engine::trimmed(source);
+                if (plan.ownFormat)
+                    text = engine::firstField(text); // the value of a composite cell
+                if (text.empty()) {
+                    table.setCell(row, p.target, " ");
+                    break;
+                }
+                const bool limit = text.front() == '<';
+                if (limit)
+                    text = engine::trimmed(text.substr(1));
+                text = upperExponent(text, exponent);
+                number.clear();
+                if (!engine::normaliseImportedNumberInto(number, text, separator)) {
+                    table.setCell(row, p.target, " "); // no number: a blank, never "0"
+                    if (counts) {
+                        const std::string_view written = engine::trimmed(source);
+                        if (isMissingMark(written)) {
+                            if (counts->missing++ == 0)
+                                counts->missingExample = std::string(written);
+                        } else if (counts->notNumbers++ == 0) {
+                            counts->example = std::string(written);
+                        }
+                    }
+                    break;
+                }
+                if (p.convert) {
+                    const long double value =
+                        engine::parseNumber(number, separator, feedback) * p.conversion.scale +
+                        p.conversion.offset;
+                    number = engine::formatGeneral(value, p.decimalShift ? 15 : 5, separator);
+                    if (counts)
+                        ++counts->converted;
+                }
+                cell.clear();
+                engine::appendAlignedDecimal(cell, number, p.width, separator);
+                if (limit) {
+                    // The limit stays visible and reads as the limit itself.
+                    const size_t digits = cell.find_first_not_of(' ');
+                    cell.insert(digits == std::string::npos ? 0 : digits, 1, '<');
+                    if (counts)
+                        ++counts->limits;
+                }
+                table.setCell(row, p.target, cell);
+                if (counts)
+                    ++counts->values;
+                break;
+            }
+            }
+        }
+        // The legend of the row's group, from a legend column.
+        if (legendReport >= 0) {
+            const auto at =
+                static_cast<size_t>(plan.columns[static_cast<size_t>(legendReport)].field);
+            const std::string legend = at < fieldCount ? engine::trim(fields[at]) : std::string();
+            const std::string digits = engine::groupDigits(groupText);
+            const int g = digits.empty() || digits.size() > 2 ? 0 : std::stoi(digits);
+            if (!legend.empty() && g >= 1 && g <= engine::Document::kGroups) {
+                std::string& known = legends[static_cast<size_t>(g)];
+                if (known.empty())
+                    known = legend;
+                else if (known != legend)
+                    ++legendConflicts;
+            }
+        }
+    }
+
+    // Legends: from the group texts, then from a legend column.
+    if (textGroups) {
+        std::string list;
+        const int numbered =
+            std::min<int>(static_cast<int>(textGroups->names.size()), engine::Document::kGroups);
+        for (int g = 1; g <= numbered; ++g) {
+            document.legend[static_cast<size_t>(g)][1] =
+                textGroups->names[static_cast<size_t>(g - 1)];
+            list += (g > 1 ? ", " : "") + std::to_string(g) + " « " +
+                    textGroups->names[static_cast<size_t>(g - 1)] + " »";
+        }
+        report.notes.push_back("groupes donnés en texte, numérotés dans l'ordre de leur "
+                               "première apparition, avec leurs légendes : " +
+                               list);
+        if (textGroups->beyond > 0)
+            report.notes.push_back(std::to_string(textGroups->beyond) +
+                                   " analyses de groupes au-delà du trentième restent sans groupe");
+    }
+    if (legendReport >= 0) {
+        int set = 0;
+        for (int g = 1; g <= engine::Document::kGroups; ++g) {
+            const std::string& legend = legends[static_cast<size_t>(g)];
+            if (legend.empty())
+                continue;
+            document.legend[static_cast<size_t>(g)][1] = legend;
+            ++set;
+        }
+        if (ColumnCounts* counts = &report.counts[static_cast<size_t>(legendReport)])
+            counts->values = set;
+        if (legendConflicts > 0)
+            report.notes.push_back(std::to_string(legendConflicts) +
+                                   " légendes différentes pour un même groupe : la première "
+                                   "est gardée");
+    }
+    if (stopped)
+        report.notes.push_back("importation arrêtée : les colonnes suivantes restent vides");
+    report.plan = std::move(plan);
     table.refreshCachedColumns();
     return summary;
 }

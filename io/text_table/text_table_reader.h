@@ -1,4 +1,4 @@
-// The text-table reader: tab- or semicolon-separated ".txt" and ".csv" analyses.
+// The text-table reader: tab-, semicolon- or comma-separated tables of analyses.
 #pragma once
 
 #include "io/table_reader.h"
@@ -8,15 +8,23 @@
 #include <string_view>
 #include <vector>
 
+namespace vsq::engine {
+class SpeciesTable;
+}
+
 namespace vsq::io {
+
+struct ImportPlan;
 
 class TextTableReader final : public TableReader {
 public:
     bool canRead(const std::filesystem::path& path) const override;
-    // Clears the table's data cells, then fills one analysis per named line, column by
-    // canonical column, converted to mg/L from the unit of the file's "#unit=" line (or the
-    // options' unit when the file has none; UnknownUnit when neither gives one). The place
-    // title goes into the document.
+    // ".txt", ".csv", ".tsv", ".tab" in any letter case.
+    // Plans the import (see planViews), lets the options' review change it, then clears the
+    // table's data cells and fills one analysis per named line, each source column into the
+    // table column it feeds, converted into the table's unit (ions to mg/L from the header's
+    // unit, else the "#unit=" line, else the options' unit: UnknownUnit when an ion column has
+    // none of them). The place title goes into the document, the report into the options'.
     engine::Result<ImportSummary> read(const std::filesystem::path& path,
                                        engine::Document& document,
                                        const ImportOptions& options) const override;
@@ -33,6 +41,14 @@ public:
                                                      const std::string& path,
                                                      engine::Document& document,
                                                      const ImportOptions& options);
+
+    // The plan of an import: header line, name column, which column feeds what and in which
+    // unit, the user's choices of the options applied; nothing is written.
+    static engine::Result<ImportPlan> planViews(const std::vector<std::string_view>& lines,
+                                                const std::string& path,
+                                                const engine::Document& document,
+                                                const ImportOptions& options,
+                                                const engine::SpeciesTable& species);
 
 private:
     static engine::Result<ImportSummary> importViews(const std::vector<std::string_view>& lines,
