@@ -1,20 +1,22 @@
-// The verbs of vasquels-cli: convert, value, summary.
+// The verbs of vasquels-cli: convert, compute, value, summary.
 #include "commands.h"
 
 #include "cli_feedback.h"
 
-#include "io/codepage/code_page.h"
 #include "io/constants/constants_files.h"
 #include "io/data_file/data_file_writer.h"
 #include "io/extra_columns.h"
 #include "io/headers/correspondence_file.h"
-#include "io/open_file.h"
-#include "io/text_file.h"
+#include "io/headers/header_mapping.h"
+#include "io/import/import_plan.h"
+#include "io/import/import_service.h"
+#include "io/text_table/text_table_writer.h"
 
 #include "platform/program_directory.h"
 
 #include "engine/canonical_columns.h"
 #include "engine/computation/computation.h"
+#include "engine/computation/option_catalogue.h"
 #include "engine/constants_table.h"
 #include "engine/document.h"
 #include "engine/message.h"
@@ -38,27 +40,125 @@ using engine::Document;
 
 struct CommonOptions {
     std::string input;
-    std::string unit;        // unit of a text table without "#unit="
+    std::string unit;          // unit of a text table without "#unit="
     std::string decimal = "."; // decimal separator of the cells written
     std::string programDirectory;
-    std::string database;    // constants: a PHREEQC database, "none", or empty for the default
+    std::string database; // constants: a PHREEQC database, "none", or empty for the default
+    std::vector<std::string> maps;        // --map SOURCE=COLUMN[:UNIT]
+    std::vector<std::string> columnUnits; // --column-unit SOURCE=UNIT
+    bool quiet = false;                   // no import report
+    bool keepGroups = false;              // groups of incomplete analyses kept
     engine::ComputationOptions computation;
 };
 
-void addCommon(CLI::App* command, CommonOptions& options, bool withUnit)
+struct OutputOptions {
+    std::string path;
+    bool plain = false;
+    std::string unit = "mg/L";
+};
+
+// The keys of a catalogue of choices, for the parser's check and help.
+template <typename Value, size_t N>
+std::vector<std::string> keysOf(const std::array<engine::OptionChoice<Value>, N>& choices)
 {
-    command->add_option("input", options.input, "Data file (.vsq) or text table (.txt, .csv)")
-        ->required();
-    if (withUnit)
-        command->add_option("--unit", options.unit,
-                            "Unit of the ions of a text table without a #unit= line: mg/L, "
-                            "meq/L or mmol/L");
-    command->add_option("--decimal", options.decimal, "Decimal separator of the cells: . or ,")
-        ->check(CLI::IsMember({".", ","}));
+    std::vector<std::string> keys;
+    for (const auto& choice : choices)
+        keys.emplace_back(choice.key);
+    return keys;
 }
 
-// The input file read into a new document, with the program directory's extra columns and
-// correspondence file.
+template <typename Value, size_t N>
+std::string keyList(const std::array<engine::OptionChoice<Value>, N>& choices)
+{
+    std::string list;
+    for (const auto& choice : choices)
+        list += (list.empty() ? "" : ", ") + std::string(choice.key);
+    return list;
+}
+
+// What every verb that reads a file takes.
+void addInput(CLI::App* command, CommonOptions& options, const char* unitOption)
+{
+    command
+        ->add_option("input", options.input,
+                     "Data file (.vsq) or text table (.txt, .csv, .tsv: tab, ; or , separated)")
+        ->required();
+    command->add_option(unitOption, options.unit,
+                        "Unit of the ion columns of a text table that have no unit in their "
+                        "header, when the file has no #unit= line: mg/L, meq/L or mmol/L");
+    command->add_option("--decimal", options.decimal, "Decimal separator of the cells: . or ,")
+        ->check(CLI::IsMember({".", ","}));
+    command->add_option("--map", options.maps,
+                        "Text tables: read source column SOURCE into COLUMN, in UNIT when given "
+                        "(\"Alk [mg/L]=HCO3:mg/L CaCO3\"); an empty COLUMN leaves it out. "
+                        "Repeatable");
+    command->add_option("--column-unit", options.columnUnits,
+                        "Text tables: the unit of source column SOURCE (\"Sr=µg/L\"). "
+                        "Repeatable");
+    command->add_flag(
+        "--quiet", options.quiet,
+        "No import report on stderr (which columns were read, converted or left out)");
+    command->add_flag("--keep-groups", options.keepGroups,
+                      "Text tables: analyses with an empty HCO3, Cl, SO4, Ca, Mg, Na or K keep "
+                      "their group (by default they lose it and stay out of the diagrams)");
+}
+
+void addOutput(CLI::App* command, OutputOptions& output, bool required)
+{
+    CLI::Option* o = command->add_option("-o,--output", output.path,
+                                         "Output file: .vsq, .txt (Windows-1252) or .tsv (UTF-8)");
+    if (required)
+        o->required();
+    command->add_flag("--plain", output.plain,
+                      "Text outputs: each cell's value only (no composite fields), for "
+                      "spreadsheets and R");
+    command
+        ->add_option("--output-unit", output.unit,
+                     "Text outputs with --plain: unit of the ion columns, mg/L, meq/L or mmol/L")
+        ->check(CLI::IsMember({"mg/L", "meq/L", "mmol/L"}));
+}
+
+// The user's column choices of the command line; false after printing what is wrong.
+bool columnChoices(const CommonOptions& options, std::vector<io::ColumnOverride>& overrides,
+                   std::FILE* err)
+{
+    for (const std::string& text : options.maps) {
+        auto choice = io::parseMapOption(text);
+        if (!choice) {
+            std::fprintf(err, "vasquels-cli: --map <%s> : écrire SOURCE=COLONNE[:UNITÉ]\n",
+                         text.c_str());
+            return false;
+        }
+        const std::string& target = choice->target.value_or(std::string());
+        if (!target.empty() && target != "-" && !io::canonicalColumnName(target, {}) &&
+            target != "Nom" && target != "Légende") {
+            std::fprintf(err, "vasquels-cli: --map <%s> : colonne <%s> inconnue\n", text.c_str(),
+                         target.c_str());
+            return false;
+        }
+        if (!choice->unit.empty() && !io::parseColumnUnit(choice->unit)) {
+            std::fprintf(err, "vasquels-cli: --map <%s> : unité <%s> inconnue\n", text.c_str(),
+                         choice->unit.c_str());
+            return false;
+        }
+        overrides.push_back(std::move(*choice));
+    }
+    for (const std::string& text : options.columnUnits) {
+        auto choice = io::parseColumnUnitOption(text);
+        if (!choice || !io::parseColumnUnit(choice->unit)) {
+            std::fprintf(err,
+                         "vasquels-cli: --column-unit <%s> : écrire SOURCE=UNITÉ (mg/L, "
+                         "µg/L, meq/L, mmol/L, µS/cm, mS/cm, °C, mg/L CaCO3 ...)\n",
+                         text.c_str());
+            return false;
+        }
+        overrides.push_back(std::move(*choice));
+    }
+    return true;
+}
+
+// The input file read into a new document and computed, with the program directory's extra
+// columns and correspondence file; the import report of a text table on stderr.
 class Loader {
 public:
     Loader(const CommonOptions& options, const std::string& executable, std::FILE* err)
@@ -69,14 +169,20 @@ public:
                           : std::filesystem::path(options.programDirectory);
     }
 
-    // Null after printing the reason.
-    std::unique_ptr<Document> load()
+    // Null after printing the reason; `status` then says which exit status it is.
+    std::unique_ptr<Document> load(int& status)
     {
+        status = kExitInput;
+        io::ImportOptions import;
+        if (!columnChoices(m_options, import.overrides, m_err)) {
+            status = kExitUsage;
+            return nullptr;
+        }
         auto extra = io::readExtraColumns(m_directory / io::kExtraColumnsFile);
         if (!extra)
             return fail(extra.error().message);
-        auto correspondence = io::CorrespondenceFile::load(m_directory /
-                                                           io::CorrespondenceFile::kFileName);
+        auto correspondence =
+            io::CorrespondenceFile::load(m_directory / io::CorrespondenceFile::kFileName);
         if (!correspondence)
             return fail(correspondence.error().message);
         m_correspondence = std::move(*correspondence);
@@ -84,36 +190,40 @@ public:
         auto document = std::make_unique<Document>(*extra);
         document->table.setDecimalSeparator(m_options.decimal.front());
 
-        io::ImportOptions import;
         import.feedback = &m_feedback;
         import.correspondence = &m_correspondence;
+        import.keepGroupsOfIncomplete = m_options.keepGroups;
+        import.askBeforeEmptyingGroups = false; // --keep-groups says it; the report tells
         if (!m_options.unit.empty()) {
             if (!io::parseUnit(m_options.unit, import.unit))
                 return fail("unité inconnue <" + m_options.unit +
                             "> : choisir mg/L, meq/L ou mmol/L");
             import.unitGiven = true;
         }
-        auto read = io::readerFor(m_options.input).read(m_options.input, *document, import);
-        m_feedback.finishProgress();
-        if (!read)
-            return fail(read.error().message);
-        document->fileName = m_options.input;
-
-        // Every load ends with the computation of all analyses.
         auto constants = loadConstants(document->table.decimalSeparator());
         if (!constants)
             return fail(constants.error().message);
-        engine::Computation computation(document->table, m_species, *constants,
-                                        m_options.computation, &m_feedback);
-        computation.setLegend(&document->legend);
-        auto summary = computation.run();
-        // The closing HCO3 is written by the run itself: a second run starts from it.
-        if (summary && m_options.computation.hco3 == engine::Hco3Option::ClosingBalance)
-            summary = computation.run();
+        m_constants = std::move(*constants);
+
+        const io::ImportService service(m_species, *m_constants);
+        auto outcome = service.load(m_options.input, *document, import, m_options.computation);
         m_feedback.finishProgress();
-        if (!summary)
-            return fail(summary.error().message);
-        m_summary = *summary;
+        if (!outcome)
+            return fail(outcome.error().message);
+        if (outcome->report) {
+            if (!m_options.quiet)
+                for (const std::string& line : outcome->report->lines())
+                    std::fprintf(m_err, "%s\n", line.c_str());
+            // A choice naming no column of the file is said even in quiet mode.
+            else
+                for (const std::string& source : outcome->report->plan.unmatchedChoices)
+                    std::fprintf(m_err, "vasquels-cli: aucune colonne <%s> dans <%s>\n",
+                                 source.c_str(), m_options.input.c_str());
+        }
+        if (outcome->computeError)
+            return fail(outcome->computeError->message);
+        document->fileName = m_options.input;
+        m_summary = outcome->run;
         return document;
     }
 
@@ -149,6 +259,7 @@ private:
     std::filesystem::path m_directory;
     io::CorrespondenceFile m_correspondence;
     const engine::SpeciesTable m_species;
+    std::optional<engine::ConstantsTable> m_constants;
     engine::RunSummary m_summary;
 };
 
@@ -161,55 +272,23 @@ std::string lowerExtension(const std::string& path)
     return ext;
 }
 
-// The table as tab-separated text, written safely to `path`: the header row, then one line per
-// analysis, every cell as the table holds it; in Windows-1252 when asked. Written a megabyte
-// at a time, each piece ending with a whole line and converted at once: a table of 100,000
-// analyses is some 250 MB of text, which is never held whole.
-engine::Result<void> writeTabText(const engine::AnalysisTable& table,
-                                  const std::filesystem::path& path, std::string_view lineEnd,
-                                  bool windows1252)
-{
-    constexpr size_t kPiece = size_t{1} << 20; // bytes
-    io::AtomicFileWriter writer(path);
-    std::string piece;
-    piece.reserve(kPiece + (size_t{64} << 10));
-    auto flush = [&] {
-        if (windows1252)
-            writer.write(io::toWindows1252(piece));
-        else
-            writer.write(piece);
-        piece.clear();
-    };
-    const int rows = std::min(table.rowCount(), table.analysisCount() + 1);
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < table.columnCount(); ++c) {
-            if (c > 0)
-                piece.push_back('\t');
-            piece.append(table.cell(r, c));
-        }
-        piece.append(lineEnd);
-        if (piece.size() >= kPiece)
-            flush();
-    }
-    flush();
-    return writer.commit();
-}
-
 // Writes the document as .vsq, .txt or .tsv; the exit status.
-int writeOutput(Document& document, const std::string& output, std::FILE* err)
+int writeOutput(Document& document, const OutputOptions& output, std::FILE* err)
 {
-    const std::string ext = lowerExtension(output);
+    const std::string ext = lowerExtension(output.path);
     engine::Result<void> written;
     if (ext == ".vsq") {
-        if (auto saved = io::saveDataFile(document, output); !saved)
+        if (auto saved = io::saveDataFile(document, output.path); !saved)
             written = saved.error();
     } else if (document.table.analysisCount() <= 0) {
-        written = engine::Error::nothingToSave(output, engine::Message().text(177).render());
+        written = engine::Error::nothingToSave(output.path, engine::Message().text(177).render());
+    } else {
+        io::TabTextOptions text;
+        text.windows1252 = ext == ".txt";
+        text.plain = output.plain;
+        (void)io::parseUnit(output.unit, text.outputUnit); // checked by the parser
+        written = io::writeTabText(document, output.path, text);
     }
-    if (written && ext == ".tsv")
-        written = writeTabText(document.table, output, "\n", false);
-    else if (written && ext == ".txt")
-        written = writeTabText(document.table, output, "\r\n", true);
     if (!written) {
         std::fprintf(err, "vasquels-cli: %s\n", written.error().message.c_str());
         return kExitInput;
@@ -227,46 +306,46 @@ bool knownOutput(const std::string& output, std::FILE* err)
     return false;
 }
 
-int convert(const CommonOptions& options, const std::string& output,
+int convert(const CommonOptions& options, const OutputOptions& output,
             const std::string& executable, std::FILE* out, std::FILE* err)
 {
-    if (!knownOutput(output, err))
+    if (!knownOutput(output.path, err))
         return kExitUsage;
     Loader loader(options, executable, err);
-    auto document = loader.load();
+    int status = kExitOk;
+    auto document = loader.load(status);
     if (!document)
-        return kExitInput;
-    if (int status = writeOutput(*document, output, err); status != kExitOk)
         return status;
+    if (int written = writeOutput(*document, output, err); written != kExitOk)
+        return written;
     std::fprintf(out, "%s : %d analyses -> %s\n", options.input.c_str(),
-                 document->table.analysisCount(), output.c_str());
+                 document->table.analysisCount(), output.path.c_str());
     return kExitOk;
 }
 
-int compute(const CommonOptions& options, const std::string& output,
+int compute(const CommonOptions& options, const OutputOptions& output,
             const std::string& executable, std::FILE* out, std::FILE* err)
 {
-    if (!output.empty() && !knownOutput(output, err))
+    if (!output.path.empty() && !knownOutput(output.path, err))
         return kExitUsage;
     Loader loader(options, executable, err);
-    auto document = loader.load();
+    int status = kExitOk;
+    auto document = loader.load(status);
     if (!document)
-        return kExitInput;
-    if (!output.empty())
-        if (int status = writeOutput(*document, output, err); status != kExitOk)
-            return status;
+        return status;
+    if (!output.path.empty())
+        if (int written = writeOutput(*document, output, err); written != kExitOk)
+            return written;
     const engine::RunSummary& summary = loader.runSummary();
     std::fprintf(out, "%s : %d analyses calculées%s\n", options.input.c_str(), summary.analyses,
-                 output.empty() ? "" : (" -> " + output).c_str());
-    std::fprintf(out, "%s%s%s%s\n", summary.balanceText.c_str(),
-                 summary.balanceRangeText.c_str(), summary.deviationText.c_str(),
-                 summary.deviationRangeText.c_str());
+                 output.path.empty() ? "" : (" -> " + output.path).c_str());
+    std::fprintf(out, "%s%s%s%s\n", summary.balanceText.c_str(), summary.balanceRangeText.c_str(),
+                 summary.deviationText.c_str(), summary.deviationRangeText.c_str());
     return kExitOk;
 }
 
-int value(const CommonOptions& options, const std::string& columnName,
-          const std::string& unitText, const std::string& executable, std::FILE* out,
-          std::FILE* err)
+int value(const CommonOptions& options, const std::string& columnName, const std::string& unitText,
+          const std::string& executable, std::FILE* out, std::FILE* err)
 {
     io::SourceUnit unit = io::SourceUnit::MgPerL;
     if (!io::parseUnit(unitText, unit)) {
@@ -275,9 +354,10 @@ int value(const CommonOptions& options, const std::string& columnName,
         return kExitUsage;
     }
     Loader loader(options, executable, err);
-    auto document = loader.load();
+    int status = kExitOk;
+    auto document = loader.load(status);
     if (!document)
-        return kExitInput;
+        return status;
     const engine::AnalysisTable& table = document->table;
     const int column = table.findColumn(columnName);
     if (column < 0) {
@@ -292,7 +372,9 @@ int value(const CommonOptions& options, const std::string& columnName,
     for (int row = 1; row <= table.analysisCount(); ++row) {
         long double v = 0;
         switch (unit) {
-        case io::SourceUnit::MgPerL: v = table.value(row, column, &loader.feedback()); break;
+        case io::SourceUnit::MgPerL:
+            v = table.value(row, column, &loader.feedback());
+            break;
         case io::SourceUnit::MmolPerL:
             v = table.valueMmol(row, column, species, &loader.feedback());
             break;
@@ -313,9 +395,10 @@ int summary(const CommonOptions& options, const std::string& executable, std::FI
             std::FILE* err)
 {
     Loader loader(options, executable, err);
-    auto document = loader.load();
+    int status = kExitOk;
+    auto document = loader.load(status);
     if (!document)
-        return kExitInput;
+        return status;
     const engine::AnalysisTable& table = document->table;
     const int n = table.analysisCount();
     std::fprintf(out, "Fichier    : %s\n", options.input.c_str());
@@ -337,8 +420,8 @@ int summary(const CommonOptions& options, const std::string& executable, std::FI
                      legend.empty() ? "" : " \"", legend.c_str(), legend.empty() ? "" : "\"",
                      count);
     }
-    std::fprintf(out, "\n\n%-8s %8s %12s %12s %12s   (mg/L)\n", "ion", "valeurs", "min",
-                 "moyenne", "max");
+    std::fprintf(out, "\n\n%-8s %8s %12s %12s %12s   (mg/L)\n", "ion", "valeurs", "min", "moyenne",
+                 "max");
     const char separator = table.decimalSeparator();
     for (const char* ion : {"Ca", "Mg", "Na", "K", "HCO3", "CO3", "Cl", "SO4", "NO3"}) {
         const int column = table.findColumn(ion);
@@ -381,32 +464,26 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
                    "Directory of the program's own files (correspondence file, extra columns)");
 
     CommonOptions convertOptions;
-    std::string output;
+    OutputOptions convertOutput;
     CLI::App* convertCommand = app.add_subcommand(
         "convert", "Read a data file or text table and write it as .vsq, .txt (Windows-1252) or "
                    ".tsv (UTF-8)");
-    addCommon(convertCommand, convertOptions, true);
-    convertCommand->add_option("-o,--output", output, "Output file: .vsq, .txt or .tsv")
-        ->required();
+    addInput(convertCommand, convertOptions, "--unit");
+    addOutput(convertCommand, convertOutput, true);
 
     CommonOptions valueOptions;
     std::string column;
     std::string valueUnit = "mg/L";
     CLI::App* valueCommand =
         app.add_subcommand("value", "Print one value of a column per analysis (name, value)");
-    valueCommand->add_option("input", valueOptions.input,
-                             "Data file (.vsq) or text table (.txt, .csv)")
-        ->required();
+    addInput(valueCommand, valueOptions, "--source-unit");
     valueCommand->add_option("--column", column, "Column header, such as Ca")->required();
-    valueCommand->add_option("--unit", valueUnit, "Unit of the values printed: mg/L, meq/L or "
-                                                  "mmol/L (default mg/L)");
-    valueCommand->add_option("--source-unit", valueOptions.unit,
-                             "Unit of the ions of a text table without a #unit= line");
-    valueCommand->add_option("--decimal", valueOptions.decimal, "Decimal separator: . or ,")
-        ->check(CLI::IsMember({".", ","}));
+    valueCommand->add_option("--unit", valueUnit,
+                             "Unit of the values printed: mg/L, meq/L or "
+                             "mmol/L (default mg/L)");
 
     CommonOptions computeOptions;
-    std::string computeOutput;
+    OutputOptions computeOutput;
     std::string model = "wateq";
     std::string hco3 = "unchanged";
     bool withoutHydrogen = false;
@@ -414,18 +491,17 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
     CLI::App* computeCommand = app.add_subcommand(
         "compute", "Read, compute every analysis and print the run summary; -o writes the "
                    "result as .vsq, .txt or .tsv");
-    addCommon(computeCommand, computeOptions, true);
-    computeCommand->add_option("-o,--output", computeOutput, "Output file: .vsq, .txt or .tsv");
+    addInput(computeCommand, computeOptions, "--unit");
+    addOutput(computeCommand, computeOutput, false);
     computeCommand
-        ->add_option("--model", model, "Activity model: wateq, dh-simple, dh, guntelberg, davies")
-        ->check(CLI::IsMember({"wateq", "dh-simple", "dh", "guntelberg", "davies"}));
-    computeCommand->add_flag("--sans-h", withoutHydrogen,
-                             "Without H3O+ and OH- (\"sans H+\")");
+        ->add_option("--model", model, "Activity model: " + keyList(engine::kActivityModels))
+        ->check(CLI::IsMember(keysOf(engine::kActivityModels)));
+    computeCommand->add_flag("--sans-h", withoutHydrogen, "Without H3O+ and OH- (\"sans H+\")");
     computeCommand
         ->add_option("--hco3", hco3,
                      "HCO3: unchanged, from-h (HCO3 = H+), from-co2 (ka1 x CO2 / H+), zero, "
                      "balance (HCO3 that closes the balance)")
-        ->check(CLI::IsMember({"unchanged", "from-h", "from-co2", "zero", "balance"}));
+        ->check(CLI::IsMember(keysOf(engine::kHco3Options)));
     computeCommand->add_option("--tc", computeOptions.computation.referenceTemperature,
                                "Reference temperature of the conductivity, degrees C (25)");
     computeCommand->add_flag("--bca", computeOptions.computation.bca.enabled,
@@ -439,7 +515,7 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
     CommonOptions summaryOptions;
     CLI::App* summaryCommand =
         app.add_subcommand("summary", "Print the number of analyses, groups and ion ranges");
-    addCommon(summaryCommand, summaryOptions, true);
+    addInput(summaryCommand, summaryOptions, "--unit");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -455,24 +531,8 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
         o->programDirectory = programDirectory;
     if (computeCommand->parsed()) {
         engine::ComputationOptions& c = computeOptions.computation;
-        const std::pair<const char*, engine::ActivityModel> models[] = {
-            {"wateq", engine::ActivityModel::Wateq},
-            {"dh-simple", engine::ActivityModel::DebyeHuckelSimple},
-            {"dh", engine::ActivityModel::DebyeHuckel},
-            {"guntelberg", engine::ActivityModel::Guntelberg},
-            {"davies", engine::ActivityModel::Davies}};
-        for (const auto& [name, value] : models)
-            if (model == name)
-                c.model = value;
-        const std::pair<const char*, engine::Hco3Option> hco3Options[] = {
-            {"unchanged", engine::Hco3Option::Unchanged},
-            {"from-h", engine::Hco3Option::FromHydrogen},
-            {"from-co2", engine::Hco3Option::FromCo2},
-            {"zero", engine::Hco3Option::Zero},
-            {"balance", engine::Hco3Option::ClosingBalance}};
-        for (const auto& [name, value] : hco3Options)
-            if (hco3 == name)
-                c.hco3 = value;
+        c.model = engine::optionByKey(engine::kActivityModels, model).value_or(c.model);
+        c.hco3 = engine::optionByKey(engine::kHco3Options, hco3).value_or(c.hco3);
         c.withHydrogen = !withoutHydrogen;
         if (seedOption->count() > 0)
             c.seed = seed;
@@ -480,7 +540,7 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
     }
 
     if (convertCommand->parsed())
-        return convert(convertOptions, output, executable, out, err);
+        return convert(convertOptions, convertOutput, executable, out, err);
     if (valueCommand->parsed())
         return value(valueOptions, column, valueUnit, executable, out, err);
     return summary(summaryOptions, executable, out, err);

@@ -56,7 +56,8 @@ TEST(Cli, ConvertsALaboratoryTextTableIntoADataFile)
 {
     test::TempDir dir;
     const auto output = dir / "meq.vsq";
-    CliRun run = runCli({"convert", kShared + "/workbooks/lab_meq.csv", "-o", output.string()}, dir);
+    CliRun run =
+        runCli({"convert", kShared + "/workbooks/lab_meq.csv", "-o", output.string()}, dir);
     ASSERT_EQ(run.status, kExitOk) << run.err;
     EXPECT_NE(run.out.find("25 analyses"), std::string::npos) << run.out;
 
@@ -153,23 +154,22 @@ TEST(Cli, BadInputsStopWithAClearMessageAndStatusTwo)
     const auto noUnit = dir.write("sans_unite.txt", "Nom\tCa\r\nA\t12\r\n");
     const auto notData = dir.write("faux.vsq", "bonjour\r\n");
     const auto noAnalysis = dir.write("vide.csv", "#unit=mg/L\r\nNOM;Ca\r\n");
-    const auto cut = dir.write("coupe.vsq", "n,Nom,Libell\xE9\r\n1,A,x\r\n~\r\n,,,\r\n~\r\nTitre\r\n");
+    const auto cut =
+        dir.write("coupe.vsq", "n,Nom,Libell\xE9\r\n1,A,x\r\n~\r\n,,,\r\n~\r\nTitre\r\n");
     struct Case {
         const char* name;
         std::vector<std::string> args;
         const char* says;
     };
     const Case cases[] = {
-        {"missing file", {"convert", (dir / "absent.vsq").string(), "-o", "x.vsq"},
-         "absent.vsq"},
-        {"text table without a unit", {"convert", noUnit.string(), "-o", "x.vsq"},
+        {"missing file", {"convert", (dir / "absent.vsq").string(), "-o", "x.vsq"}, "absent.vsq"},
+        {"text table without a unit",
+         {"convert", noUnit.string(), "-o", "x.vsq"},
          "mg/L, meq/L et mmol/L"},
         {"not a data file", {"summary", notData.string()}, "faux.vsq"},
         {"truncated settings", {"summary", cut.string()}, "coupe.vsq"},
-        {"no analysis to write", {"convert", noAnalysis.string(), "-o", "x.tsv"},
-         "aucune analyse"},
-        {"unknown unit given", {"convert", noUnit.string(), "--unit", "ppm", "-o", "x.vsq"},
-         "ppm"},
+        {"no analysis to write", {"convert", noAnalysis.string(), "-o", "x.tsv"}, "aucune analyse"},
+        {"unknown unit given", {"convert", noUnit.string(), "--unit", "ppm", "-o", "x.vsq"}, "ppm"},
     };
     for (const Case& c : cases) {
         CliRun run = runCli(c.args, dir);
@@ -180,8 +180,8 @@ TEST(Cli, BadInputsStopWithAClearMessageAndStatusTwo)
     EXPECT_FALSE(std::filesystem::exists("x.vsq")) << "nothing is written after a failure";
     EXPECT_FALSE(std::filesystem::exists("x.tsv"));
 
-    CliRun withUnit = runCli({"convert", noUnit.string(), "--unit", "meq/L", "-o",
-                           (dir / "ok.vsq").string()}, dir);
+    CliRun withUnit = runCli(
+        {"convert", noUnit.string(), "--unit", "meq/L", "-o", (dir / "ok.vsq").string()}, dir);
     EXPECT_EQ(withUnit.status, kExitOk) << withUnit.err;
 }
 
@@ -247,8 +247,8 @@ TEST(Cli, ComputeOptionsChangeTheResults)
         // The header line, then the first analysis: the cell under `column`.
         const size_t firstEnd = bytes.find('\n');
         const std::string header = bytes.substr(0, firstEnd);
-        const std::string line = bytes.substr(firstEnd + 1, bytes.find('\n', firstEnd + 1) -
-                                                                firstEnd - 1);
+        const std::string line =
+            bytes.substr(firstEnd + 1, bytes.find('\n', firstEnd + 1) - firstEnd - 1);
         size_t index = 0, at = 0;
         while (true) {
             const size_t tab = header.find('\t', at);
@@ -276,12 +276,90 @@ TEST(Cli, ComputeOptionsChangeTheResults)
     EXPECT_NE(missing.err.find("absent.dat"), std::string::npos);
 }
 
+TEST(Cli, APublishedTableWithItsReportAndTheUsersChoices)
+{
+    test::TempDir dir;
+    const std::string hindon = kShared + "/real/hindon_2023_groundwater_surfacewater.tsv";
+    // The alkalinity says neither HCO3 nor CaCO3: left out, said, and the run goes on.
+    CliRun guessed = runCli({"summary", hindon}, dir);
+    ASSERT_EQ(guessed.status, kExitOk) << guessed.err;
+    EXPECT_NE(guessed.err.find("« Alk [mg/L] » : ambiguë"), std::string::npos) << guessed.err;
+    EXPECT_NE(guessed.err.find("« Sr [µg/L] » -> Sr (µg/L : ÷ 1000)"), std::string::npos);
+    EXPECT_NE(guessed.out.find("HCO3            0"), std::string::npos) << guessed.out;
+
+    CliRun chosen = runCli(
+        {"value", hindon, "--column", "HCO3", "--map", "Alk [mg/L]=HCO3:mg/L CaCO3", "--quiet"},
+        dir);
+    ASSERT_EQ(chosen.status, kExitOk) << chosen.err;
+    EXPECT_TRUE(chosen.err.empty()) << chosen.err;
+    ASSERT_EQ(chosen.out.rfind("F 1.1\t", 0), 0u) << chosen.out;
+    // 201 mg/L as CaCO3 is 201 x 61.0171 / 50.0435 mg/L of HCO3.
+    EXPECT_TRUE(test::near(std::strtold(chosen.out.c_str() + 6, nullptr), 245.075L, 0.01L));
+
+    CliRun unit = runCli({"value", kShared + "/real/kwale_2016_groundwater.tsv", "--column", "Sr",
+                          "--source-unit", "mg/L", "--column-unit", "Sr=µg/L", "--quiet"},
+                         dir);
+    ASSERT_EQ(unit.status, kExitOk) << unit.err;
+    // The first Kwale analysis has 56.45 µg/L of strontium.
+    EXPECT_NE(unit.out.find("\t0.05645\n"), std::string::npos) << unit.out.substr(0, 200);
+
+    struct Bad {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Bad bad[] = {
+        {{"summary", hindon, "--map", "Alk"}, "SOURCE=COLONNE"},
+        {{"summary", hindon, "--map", "Alk [mg/L]=Alcalinity"}, "<Alcalinity> inconnue"},
+        {{"summary", hindon, "--map", "Alk [mg/L]=HCO3:furlongs"}, "<furlongs> inconnue"},
+        {{"summary", hindon, "--column-unit", "Sr"}, "SOURCE=UNITÉ"},
+    };
+    for (const Bad& b : bad) {
+        CliRun run = runCli(b.args, dir);
+        EXPECT_EQ(run.status, kExitUsage) << b.args.back();
+        EXPECT_NE(run.err.find(b.says), std::string::npos) << run.err;
+    }
+    // A choice naming no column of the file is said, even quietly.
+    CliRun absent = runCli({"summary", hindon, "--quiet", "--map", "Bicarbonate=HCO3"}, dir);
+    EXPECT_EQ(absent.status, kExitOk);
+    EXPECT_NE(absent.err.find("aucune colonne <Bicarbonate>"), std::string::npos) << absent.err;
+}
+
+TEST(Cli, OwnTextOutputReadsBackAndPlainTextIsValuesOnly)
+{
+    test::TempDir dir;
+    const std::string example = std::string(VSQ_DATA_DIR) + "/examples/exemple.vsq";
+    const auto tsv = dir / "exemple.tsv";
+    ASSERT_EQ(runCli({"convert", example, "-o", tsv.string()}, dir).status, kExitOk);
+    // No unit to give: the program's own text is in mg/L.
+    CliRun back = runCli({"convert", tsv.string(), "-o", (dir / "back.vsq").string()}, dir);
+    ASSERT_EQ(back.status, kExitOk) << back.err;
+    CliRun a = runCli({"value", example, "--column", "Ca"}, dir);
+    CliRun b = runCli({"value", (dir / "back.vsq").string(), "--column", "Ca"}, dir);
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_FALSE(a.out.empty());
+
+    const auto plain = dir / "plain.tsv";
+    CliRun run = runCli(
+        {"convert", example, "-o", plain.string(), "--plain", "--output-unit", "meq/L"}, dir);
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    const std::string bytes = test::readBytes(plain);
+    EXPECT_EQ(bytes.find('|'), std::string::npos);
+    EXPECT_NE(bytes.find("\tCa [meq/L]\t"), std::string::npos);
+    CliRun meq = runCli({"value", plain.string(), "--column", "Ca", "--unit", "meq/L"}, dir);
+    CliRun direct = runCli({"value", example, "--column", "Ca", "--unit", "meq/L"}, dir);
+    ASSERT_EQ(meq.status, kExitOk) << meq.err;
+    EXPECT_EQ(meq.out, direct.out);
+    EXPECT_EQ(
+        runCli({"convert", example, "-o", plain.string(), "--output-unit", "ppm"}, dir).status,
+        kExitUsage);
+}
+
 TEST(Cli, TheProgramItselfExitsWithTheStatus)
 {
     test::TempDir dir;
     const std::string command = std::string(VSQ_CLI_PATH) + " --program-dir " +
-                                dir.path().string() + " summary " +
-                                (dir / "absent.vsq").string() + " 2>/dev/null";
+                                dir.path().string() + " summary " + (dir / "absent.vsq").string() +
+                                " 2>/dev/null";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), kExitInput);
