@@ -15,8 +15,12 @@
 #include "texts/interface_texts.h"
 #include "widgets/gradient_background.h"
 
+#include "import/import_preview_dialog.h"
+
 #include "io/data_file/data_file_reader.h"
 #include "io/data_file/data_file_writer.h"
+#include "io/headers/correspondence_file.h"
+#include "io/import/import_service.h"
 #include "io/language/language_file.h"
 #include "io/open_file.h"
 #include "io/settings/dedication.h"
@@ -132,6 +136,10 @@ MainWindow::MainWindow(AppSession& session, InterfaceTexts& texts, QWidget* pare
     openInEditor = [](const std::filesystem::path& path) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(fromPath(path)));
     };
+    reviewImport = [this](io::ImportPlan& plan) {
+        return reviewImportPlan(
+            plan, m_session.programDirectory / io::CorrespondenceFile::kFileName, this);
+    };
 
     // The dedication, when its file says so.
     if (auto dedication = io::readDedication(session.programDirectory)) {
@@ -236,11 +244,7 @@ void MainWindow::buildPanels()
     m_options =
         new ComputationOptionsPanel(m_session.settings, m_texts, m_session.separator, m_panels);
     row->addWidget(m_options);
-    connect(m_options, &ComputationOptionsPanel::hco3Chosen, this, [this](bool twice) {
-        recompute(true);
-        if (twice)
-            recompute(true);
-    });
+    connect(m_options, &ComputationOptionsPanel::hco3Chosen, this, [this] { recompute(true); });
 
     auto* counts = new QWidget(m_panels);
     auto* countsLayout = new QVBoxLayout(counts);
@@ -379,8 +383,11 @@ void MainWindow::buildMenus()
     };
     m_floatingHelp = toggle(QStringLiteral("Aide flottante"));
     m_sheetOne = toggle(QStringLiteral("Chercher \"Nom\" automatiquement dans la feuille  n°1"));
-    m_keepGroup = toggle(QStringLiteral("laisser vide la colonne Groupe si l'un des ions suivants "
-                                        "est vide (HCO3,Cl,SO4,Ca,Mg,Na,K)"));
+    // Ticked: the groups of incomplete analyses are emptied, which is the stored option
+    // "ne_pas_vider_groupe" (do not empty them) off.
+    m_emptyGroups =
+        toggle(QStringLiteral("laisser vide la colonne Groupe si l'un des ions suivants "
+                              "est vide (HCO3,Cl,SO4,Ca,Mg,Na,K)"));
     m_quitDirect = toggle(QStringLiteral("Quitter sans confirmation"));
     m_concentration = toggle(QStringLiteral("calcul du facteur de concentration"));
     m_optionsMenu->addSeparator();
@@ -400,8 +407,8 @@ void MainWindow::buildMenus()
             [this](bool on) { m_session.settings.floatingHelp = on; });
     connect(m_sheetOne, &QAction::toggled, this,
             [this](bool on) { m_session.settings.nameInFirstSheetOnly = on; });
-    connect(m_keepGroup, &QAction::toggled, this,
-            [this](bool on) { m_session.settings.keepGroupOfIncomplete = on; });
+    connect(m_emptyGroups, &QAction::toggled, this,
+            [this](bool on) { m_session.settings.keepGroupOfIncomplete = !on; });
     connect(m_quitDirect, &QAction::toggled, this,
             [this](bool on) { m_session.settings.quitWithoutConfirmation = on; });
     connect(m_concentration, &QAction::toggled, this,
@@ -503,7 +510,7 @@ void MainWindow::applySettingsToControls()
     m_maximum->setChecked(!s.minimumMode);
     m_floatingHelp->setChecked(s.floatingHelp);
     m_sheetOne->setChecked(s.nameInFirstSheetOnly);
-    m_keepGroup->setChecked(s.keepGroupOfIncomplete);
+    m_emptyGroups->setChecked(!s.keepGroupOfIncomplete);
     m_quitDirect->setChecked(s.quitWithoutConfirmation);
     m_concentration->setChecked(s.concentrationFactor);
     m_tdsWithoutSiO2->setChecked(s.tdsWithoutSilica);
@@ -610,37 +617,55 @@ bool MainWindow::readFile(const std::filesystem::path& path, bool append)
     io::ImportOptions options;
     options.feedback = m_feedback.get();
     options.species = &m_session.species;
+    options.keepGroupsOfIncomplete = m_session.settings.keepGroupOfIncomplete;
     if (m_chosenUnit) {
         options.unitGiven = true;
         options.unit = *m_chosenUnit;
     }
+    auto correspondence = io::CorrespondenceFile::load(m_session.programDirectory /
+                                                       io::CorrespondenceFile::kFileName);
+    if (correspondence)
+        options.correspondence = &*correspondence;
+    options.review = [this](io::ImportPlan& plan) { return !reviewImport || reviewImport(plan); };
     engine::AnalysisTable& table = m_session.document.table;
-    table.setAutoCreate(engine::contains(engine::toUpper(path.string()), ".VSQ"));
+    table.setAutoCreate(io::fileKind(path) == io::FileKind::DataFile);
     m_model->reset();
-    engine::Result<io::ImportSummary> read =
-        append && !io::isTextTable(path)
-            ? io::DataFileReader::append(path, m_session.document, m_feedback.get())
-            : io::readerFor(path).read(path, m_session.document, options);
+    const io::ImportService service(m_session.species, m_session.constants);
+    auto outcome =
+        service.load(path, m_session.document, options, computationOptions(true), append);
     m_model->reset();
     m_legend->reload();
-    if (!read && read.error().cause == engine::ErrorCause::UnknownUnit) {
-        // No "#unit=" line: the unit panel asks for it, and its "Importer" reads the file.
+    if (!outcome && outcome.error().cause == engine::ErrorCause::UnknownUnit) {
+        // Ion columns without a unit: the unit panel asks for it, and its "Importer" reads the
+        // file.
         m_pendingImport = path;
         m_unitPanel->show();
         refreshCount();
         return false;
     }
-    if (!read) {
+    if (!outcome && outcome.error().cause == engine::ErrorCause::ImportCancelled) {
+        refreshCount();
+        return false;
+    }
+    if (!outcome) {
         MessageDialog::Question question;
         question.title = QStringLiteral("Vasquels");
-        question.message = QString::fromStdString(read.error().message);
+        question.message = QString::fromStdString(outcome.error().message);
         question.letters = QStringLiteral("K");
         MessageDialog::askOnce(m_texts, this, question);
         refreshCount();
         return false;
     }
+    if (outcome->keepGroupsChosen) {
+        // "Non" to emptying the groups keeps them from now on.
+        m_session.settings.keepGroupOfIncomplete = true;
+        m_emptyGroups->setChecked(false);
+    }
     afterLoad(path);
-    computeTable(true);
+    if (outcome->computeError)
+        m_feedback->notify(engine::Message(outcome->computeError->message));
+    else
+        showRun(outcome->run);
     return true;
 }
 
@@ -677,7 +702,7 @@ void MainWindow::recompute(bool withHydrogen)
     computeTable(withHydrogen);
 }
 
-void MainWindow::computeTable(bool withHydrogen)
+engine::ComputationOptions MainWindow::computationOptions(bool withHydrogen)
 {
     m_options->readFields();
     const long double tc =
@@ -686,23 +711,36 @@ void MainWindow::computeTable(bool withHydrogen)
     engine::ComputationOptions options = m_options->options();
     options.referenceTemperature = tc;
     options.withHydrogen = withHydrogen;
-    engine::Computation computation(m_session.document.table, m_session.species,
-                                    m_session.constants, options, m_feedback.get());
-    auto run = computation.run();
+    return options;
+}
+
+void MainWindow::computeTable(bool withHydrogen)
+{
+    const io::ImportService service(m_session.species, m_session.constants);
+    auto run =
+        service.compute(m_session.document, computationOptions(withHydrogen), m_feedback.get());
     m_model->reset();
+    m_legend->reload();
     refreshCount();
     if (!run) {
         m_feedback->notify(engine::Message(run.error().message));
         return;
     }
-    m_summary->setText(QString::fromStdString(run->balanceText + run->balanceRangeText + "\n" +
-                                              run->deviationText + run->deviationRangeText));
-    m_options->showSummary(QString::fromStdString(run->balanceText),
-                           QString::fromStdString(run->deviationText),
-                           QString::fromStdString(run->balanceRangeText),
-                           QString::fromStdString(run->deviationRangeText));
-    m_progress->setText(QString::number(run->analyses) + m_texts.text(97));
-    m_lastRunStopped = run->stopped;
+    showRun(*run);
+}
+
+void MainWindow::showRun(const engine::RunSummary& run)
+{
+    m_model->reset();
+    refreshCount();
+    m_summary->setText(QString::fromStdString(run.balanceText + run.balanceRangeText + "\n" +
+                                              run.deviationText + run.deviationRangeText));
+    m_options->showSummary(QString::fromStdString(run.balanceText),
+                           QString::fromStdString(run.deviationText),
+                           QString::fromStdString(run.balanceRangeText),
+                           QString::fromStdString(run.deviationRangeText));
+    m_progress->setText(QString::number(run.analyses) + m_texts.text(97));
+    m_lastRunStopped = run.stopped;
 }
 
 void MainWindow::openCommand()

@@ -14,6 +14,8 @@
 
 #include "io/import_options.h"
 
+#include "engine/computation/computation.h"
+
 class QAction;
 class QActionGroup;
 class QButtonGroup;
@@ -96,6 +98,7 @@ public:
     QGroupBox* standardWorkbookPanel() const { return m_standardWorkbookPanel; }
     QAction* withNumbersAction() const { return m_withNumbers; }
     QAction* tdsWithoutSiO2Action() const { return m_tdsWithoutSiO2; }
+    QAction* emptyGroupsAction() const { return m_emptyGroups; }
     QPushButton* recomputeButton() const { return m_recompute; }
     QPushButton* quitButton() const { return m_quit; }
     QMenu* fileMenu() const { return m_fileMenu; }
@@ -115,6 +118,9 @@ public:
     std::function<QString(const QString& title, const QString& directory, const QString& filter)>
         chooseSaveFile;
     std::function<void(const std::filesystem::path&)> openInEditor;
+    // Shows the plan of a text import before its rows are taken (the preview dialog); false
+    // cancels the import. Null imports without asking.
+    std::function<bool(io::ImportPlan&)> reviewImport;
 
 signals:
     // The program ends (after the exit procedure).
@@ -145,6 +151,10 @@ private:
              const QString& yesCaption = {}, const QString& noCaption = {});
     void finish();
     void computeTable(bool withHydrogen);
+    // The options of the computation panel, the reference temperature of its field.
+    engine::ComputationOptions computationOptions(bool withHydrogen);
+    // The run's summary in the labels and the options panel.
+    void showRun(const engine::RunSummary& run);
     class Busy;
 
     AppSession& m_session;
@@ -190,7 +200,7 @@ private:
     QAction* m_maximum = nullptr;
     QAction* m_floatingHelp = nullptr;
     QAction* m_sheetOne = nullptr;
-    QAction* m_keepGroup = nullptr;
+    QAction* m_emptyGroups = nullptr; // ticked: "ne_pas_vider_groupe" off
     QAction* m_quitDirect = nullptr;
     QAction* m_concentration = nullptr;
     QAction* m_tdsWithoutSiO2 = nullptr;

@@ -1,6 +1,7 @@
 // The correspondence file: user aliases of the canonical columns.
 #include "correspondence_file.h"
 
+#include "io/codepage/code_page.h"
 #include "io/text_file.h"
 
 #include "engine/text_util.h"
@@ -47,6 +48,47 @@ engine::Result<CorrespondenceFile> CorrespondenceFile::load(const std::filesyste
         return lines.error();
     }
     return CorrespondenceFile(*lines);
+}
+
+engine::Result<void> CorrespondenceFile::appendAliases(const std::filesystem::path& path,
+                                                       const std::vector<Alias>& pairs)
+{
+    std::string bytes;
+    std::error_code ignored;
+    if (std::filesystem::exists(path, ignored)) {
+        auto read = readFileBytes(path);
+        if (!read)
+            return read.error();
+        bytes = std::move(*read);
+    }
+    const Encoding encoding = detectEncoding(bytes);
+    const std::string text = decodeText(bytes);
+    std::vector<std::string> known;
+    for (std::string_view line : splitLines(text))
+        known.emplace_back(line);
+
+    std::string added;
+    for (const auto& [canonicalText, headerText] : pairs) {
+        const std::string canonical = engine::trim(canonicalText);
+        const std::string header = engine::trim(headerText);
+        if (canonical.empty() || header.empty() || header.find(',') != std::string::npos)
+            continue;
+        const std::string line = canonical + "," + header;
+        // A character outside the code page would come back as "?" and never match again.
+        if (encoding == Encoding::Windows1252 && fromWindows1252(toWindows1252(line)) != line)
+            continue;
+        // Checked against the file as it grows, so that a repeated pair is written once.
+        if (!CorrespondenceFile(known).canonicalFor(engine::toUpper(header)).empty())
+            continue;
+        known.push_back(line);
+        added += line + "\r\n";
+    }
+    if (added.empty())
+        return {}; // nothing new: the file is not touched
+    if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r')
+        bytes += "\r\n"; // the last line had no end
+    bytes += encoding == Encoding::Windows1252 ? toWindows1252(added) : added;
+    return writeFileAtomically(path, bytes);
 }
 
 bool CorrespondenceFile::isAlias(std::string_view canonical, std::string_view header) const

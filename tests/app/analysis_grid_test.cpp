@@ -179,6 +179,7 @@ private slots:
         QVERIFY(m_startUp->start(m_directory->path()));
         m_startUp->processCommandLine(QString::fromStdString(kExample.string()));
         m_window = m_startUp->mainWindow();
+        m_window->reviewImport = nullptr; // text tables come in without their preview
         m_grid = m_window->grid();
         m_window->resize(1500, 900);
         m_window->show();

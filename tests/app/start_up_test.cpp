@@ -5,6 +5,7 @@
 
 #include "app/app_session.h"
 #include "app/computation_options_panel.h"
+#include "app/import/import_preview_dialog.h"
 #include "app/grid/analysis_table_model.h"
 #include "app/main_window.h"
 #include "app/start_up.h"
@@ -21,8 +22,10 @@
 #include <QMenu>
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QTableView>
 #include <QtTest>
 
@@ -398,6 +401,7 @@ private slots:
         QVERIFY(startUp.start(directory.path()));
         MainWindow* window = startUp.mainWindow();
         window->show();
+        window->reviewImport = nullptr;
         const auto path = directory.path() / "labo.txt";
         std::ofstream(path, std::ios::binary) << "Nom\tCa\tCl\nP1\t2\t1\nP2\t4\t3\n";
         QVERIFY(!window->readFile(path));
@@ -414,6 +418,112 @@ private slots:
         // The next text table without a unit asks again: the choice served one import.
         QVERIFY(!window->readFile(path));
         QVERIFY(window->unitPanel()->isVisible());
+    }
+
+    // A laboratory table whose alkalinity has no unit: the preview shows it unread; the user
+    // says it is in mg/L as CaCO3, imports, and HCO3 is filled.
+    void aTextTableComesInThroughItsPreview()
+    {
+        ProgramDirectory directory;
+        StartUp startUp;
+        QVERIFY(startUp.start(directory.path()));
+        MainWindow* window = startUp.mainWindow();
+        window->show();
+        const auto path = directory.path() / "labo_alcalinite.txt";
+        std::ofstream(path, std::ios::binary)
+            << "#unit=mg/L\nNom\tpH\tCa\tMg\tNa\tK\tAlcalinité\tCl\tSO4\n"
+               "P1\t7.2\t80\t20\t30\t3\t200\t40\t60\n";
+        constexpr int kAlkalinity = 6;
+
+        // The preview, answered from a timer while readFile waits in it.
+        int shown = 0;
+        bool unreadAtFirst = false;
+        QTimer timer;
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* dialog =
+                qobject_cast<vsq::app::ImportPreviewDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            timer.stop();
+            ++shown;
+            QComboBox* units = dialog->unitBox(kAlkalinity);
+            QComboBox* targets = dialog->targetBox(kAlkalinity);
+            unreadAtFirst = targets && targets->currentText() != QStringLiteral("HCO3");
+            QVERIFY(units != nullptr);
+            vsq::test::saveScreenshot(dialog, QStringLiteral("import_preview_alkalinity"));
+            units->setCurrentIndex(units->findText(QStringLiteral("mg/L CaCO3")));
+            dialog->importButton()->click();
+        });
+        timer.start();
+        QVERIFY(window->readFile(path));
+        QCOMPARE(shown, 1);
+        QVERIFY(unreadAtFirst);
+        const auto& table = startUp.session()->document.table;
+        QCOMPARE(table.analysisCount(), 1);
+        // 200 mg/L as CaCO3 is 200 x 61.0171 / 50.0435 mg/L of HCO3.
+        const double hco3 = static_cast<double>(table.value(1, table.findColumn("HCO3")));
+        QVERIFY2(std::fabs(hco3 - 200 * 61.0171 / (100.0869 / 2)) < 0.01,
+                 std::to_string(hco3).c_str());
+
+        // Cancelled, the preview leaves the table as it was.
+        QTimer cancel;
+        cancel.setInterval(0);
+        QObject::connect(&cancel, &QTimer::timeout, [&] {
+            auto* dialog =
+                qobject_cast<vsq::app::ImportPreviewDialog*>(QApplication::activeModalWidget());
+            if (dialog && dialog->isVisible()) {
+                cancel.stop();
+                dialog->cancelButton()->click();
+            }
+        });
+        cancel.start();
+        const auto other = directory.path() / "autre.txt";
+        std::ofstream(other, std::ios::binary) << "#unit=mg/L\nNom\tCa\nA\t1\nB\t2\n";
+        QVERIFY(!window->readFile(other));
+        QCOMPARE(table.analysisCount(), 1);
+        QCOMPARE(window->model()->rowCount(), 1);
+    }
+
+    // "laisser vide la colonne Groupe ..." ticked empties the groups of incomplete analyses,
+    // which is the stored option "ne_pas_vider_groupe" off; unticked keeps them.
+    void theIncompleteGroupOptionSaysWhatItDoes()
+    {
+        ProgramDirectory directory;
+        StartUp startUp;
+        QVERIFY(startUp.start(directory.path()));
+        MainWindow* window = startUp.mainWindow();
+        window->show();
+        window->reviewImport = nullptr;
+        auto& settings = startUp.session()->settings;
+        QCOMPARE(settings.keepGroupOfIncomplete, false);
+        QVERIFY(window->emptyGroupsAction()->isChecked());
+        const auto path = directory.path() / "incomplet.txt";
+        std::ofstream(path, std::ios::binary)
+            << "#unit=mg/L\nNom\tGroupe\tCa\tMg\tNa\tK\tHCO3\tCl\tSO4\n"
+               "P1\t3\t80\t20\t30\t3\t200\t40\t60\nP2\t3\t80\t20\t30\t\t200\t40\t60\n";
+        const auto& table = startUp.session()->document.table;
+        QVERIFY(window->readFile(path));
+        QCOMPARE(std::string(vsq::engine::trimmed(table.cell(1, table.groupColumn()))),
+                 std::string("3"));
+        QCOMPARE(std::string(vsq::engine::trimmed(table.cell(2, table.groupColumn()))),
+                 std::string());
+
+        window->emptyGroupsAction()->trigger(); // unticked: groups kept
+        QCOMPARE(settings.keepGroupOfIncomplete, true);
+        QVERIFY(window->readFile(path));
+        QCOMPARE(std::string(vsq::engine::trimmed(table.cell(2, table.groupColumn()))),
+                 std::string("3"));
+        // Stored as "ne_pas_vider_groupe = true".
+        {
+            DialogAnswerer quit({'O'});
+            QVERIFY(window->exitProgram());
+        }
+        std::ifstream in(directory.path() / "~vasquels.~prm", std::ios::binary);
+        std::stringstream stored;
+        stored << in.rdbuf();
+        QVERIFY2(stored.str().find("ne_pas_vider_groupe = true") != std::string::npos,
+                 stored.str().c_str());
     }
 
     // Damaged or missing files of the program directory: the program starts all the same.

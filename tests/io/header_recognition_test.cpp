@@ -2,8 +2,11 @@
 #include "io/headers/correspondence_file.h"
 #include "io/headers/header_recognition.h"
 
+#include "tests/support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -194,6 +197,98 @@ TEST(CorrespondenceFile, MissingFileIsAnEmptyCorrespondence)
     auto file = CorrespondenceFile::load(kTestData + "/no_such_correspondence.txt");
     ASSERT_TRUE(file.has_value());
     EXPECT_TRUE(file->empty());
+}
+
+// ---- Aliases taught from the import preview ------------------------------------------------
+
+struct AppendCase {
+    const char* name;
+    std::optional<std::string> before; // the file's bytes; nothing: no file
+    std::vector<CorrespondenceFile::Alias> pairs;
+    std::optional<std::string> after; // nothing: still no file
+};
+
+void PrintTo(const AppendCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AppendAliasesTest : public ::testing::TestWithParam<AppendCase> {};
+
+TEST_P(AppendAliasesTest, AddsOneLinePerNewPair)
+{
+    const AppendCase& c = GetParam();
+    const test::TempDir directory;
+    const auto path = directory / CorrespondenceFile::kFileName;
+    if (c.before)
+        directory.write(CorrespondenceFile::kFileName, *c.before);
+    const auto appended = CorrespondenceFile::appendAliases(path, c.pairs);
+    ASSERT_TRUE(appended.has_value()) << appended.error().message;
+    ASSERT_EQ(std::filesystem::exists(path), c.after.has_value());
+    if (c.after) {
+        EXPECT_EQ(test::readBytes(path), *c.after);
+    }
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()),
+                            std::filesystem::directory_iterator()),
+              c.after ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, AppendAliasesTest,
+    ::testing::Values(AppendCase{"CreatesTheFileInWindows1252",
+                                 std::nullopt,
+                                 {{"HCO3", "Alcalinité"}, {"T°C", " Temp eau "}},
+                                 "HCO3,Alcalinit\xE9\r\nT\xB0\x43,Temp eau\r\n"},
+                      AppendCase{"KeepsTheOtherLinesByteForByte",
+                                 "' aliases\nCa,CALCIUM\r\nT\xB0\x43,TEMP\xC9RATURE\r\n\r\n",
+                                 {{"Mg", "Magnésium"}},
+                                 "' aliases\nCa,CALCIUM\r\nT\xB0\x43,TEMP\xC9RATURE\r\n\r\n"
+                                 "Mg,Magn\xE9sium\r\n"},
+                      AppendCase{"EndsAnUnendedLastLine",
+                                 "Ca,CALCIUM",
+                                 {{"Na", "Sod"}},
+                                 "Ca,CALCIUM\r\nNa,Sod\r\n"},
+                      AppendCase{"SkipsHeadersTheFileAlreadyNames",
+                                 "Ca,CALCIUM",
+                                 {{"Ca", "calcium"}, {"Mg", "Calcium"}, {"Ca", "ca"}},
+                                 "Ca,CALCIUM"},
+                      AppendCase{"WritesARepeatedPairOnce",
+                                 std::nullopt,
+                                 {{"K", "Pot"}, {"K", "POT"}, {"Cl", "pot"}},
+                                 "K,Pot\r\n"},
+                      AppendCase{"LeavesOutWhatTheFileCannotHold",
+                                 std::nullopt,
+                                 {{"Cl", "Cl, dissous"}, {"", "X"}, {"SO4", "  "}, {"NO3", "NO₃"}},
+                                 std::nullopt},
+                      AppendCase{"WritesAUtf8FileInUtf8",
+                                 "T°C,TEMPÉRATURE\r\n",
+                                 {{"HCO3", "Alcalinité"}},
+                                 "T°C,TEMPÉRATURE\r\nHCO3,Alcalinité\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CorrespondenceFile, AppendedAliasesAreReadBack)
+{
+    const test::TempDir directory;
+    const auto path = directory.write(CorrespondenceFile::kFileName, "' mine\r\nCa,CALCIUM\r\n");
+    ASSERT_TRUE(
+        CorrespondenceFile::appendAliases(path, {{"HCO3", "Alcalinité"}, {"c25°C", "EC (field)"}})
+            .has_value());
+    const auto file = CorrespondenceFile::load(path);
+    ASSERT_TRUE(file.has_value()) << file.error().message;
+    EXPECT_TRUE(file->isAlias("Ca", "Calcium"));
+    EXPECT_TRUE(file->isAlias("HCO3", "ALCALINITÉ"));
+    EXPECT_TRUE(file->isAlias("c25°C", "ec (field)"));
+}
+
+TEST(CorrespondenceFile, AppendingIntoAMissingFolderFails)
+{
+    const test::TempDir directory;
+    const auto path = directory / "missing" / CorrespondenceFile::kFileName;
+    const auto appended = CorrespondenceFile::appendAliases(path, {{"Ca", "Calcium"}});
+    ASSERT_FALSE(appended.has_value());
+    EXPECT_EQ(appended.error().cause, engine::ErrorCause::FileUnwritable);
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 } // namespace
