@@ -2,9 +2,11 @@
 #include "io/data_file/data_file_reader.h"
 #include "io/data_file/data_file_writer.h"
 
+#include "engine/comma_text.h"
 #include "engine/document.h"
 #include "engine/feedback.h"
 #include "engine/number_format.h"
+#include "engine/text_util.h"
 
 #include "tests/support/temp_dir.h"
 
@@ -143,6 +145,32 @@ TEST(DataFile, ReadAndWrittenBackIsIdenticalByteForByte)
     EXPECT_TRUE(read.labels.diamond.empty());
     ASSERT_EQ(read.labels.xy.size(), 1u);
     EXPECT_EQ(read.labels.xy[0].pointY, 20);
+}
+
+// Tabs in cells (the Ryznar/Langelier cell, a pasted label) stay inside their item: every table
+// line has the header's item count and reads back to the same texts.
+TEST(DataFile, CellsHoldingTabsKeepTheirPlace)
+{
+    test::TempDir dir;
+    Document d = sampleDocument();
+    auto& t = d.table;
+    const int ryznar = t.findColumn("Ryznar\tR-tendance\tLangelier\tL-tendance");
+    ASSERT_GE(ryznar, 0);
+    t.setCell(1, ryznar, "  7.12  \tLégèrement corrosive  \t -0.25  \teau agressive");
+    t.setCell(2, ryznar, ""); // an analysis without HCO3
+    t.setCell(3, t.findColumn("Libellé"), "Grès\tfissuré");
+    const auto lines = dataFileLines(d);
+    const size_t header = engine::splitCommaText(lines[0]).size();
+    for (int row = 1; row <= 3; ++row)
+        EXPECT_EQ(engine::splitCommaText(lines[static_cast<size_t>(row)]).size(), header) << row;
+    writeToBytes(d, dir, "tabs.vsq");
+    Document back;
+    ASSERT_TRUE(readFile(dir / "tabs.vsq", back).has_value());
+    for (int row = 1; row <= 3; ++row)
+        for (int column = 0; column < t.columnCount(); ++column)
+            EXPECT_EQ(engine::trimmed(back.table.cell(row, column)),
+                      engine::trimmed(t.cell(row, column)))
+                << row << " " << column;
 }
 
 TEST(DataFile, IsWindows1252WithCrLfAndItsSectionsInOrder)
