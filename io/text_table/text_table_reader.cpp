@@ -332,10 +332,16 @@ struct ColumnPlan {
     int report = -1; // the plan column it reports to
 };
 
-// A lower-case exponent ("2.5e+01", "1e3", as R and most instruments write) made upper case,
-// which the number reading takes: only an "e" between a digit and a digit or sign.
-std::string_view upperExponent(std::string_view text, std::string& scratch)
+// A number as the number reading takes it: a lower-case exponent ("2.5e+01", "1e3", as R and
+// most instruments write) made upper case, only for an "e" between a digit and a digit or sign;
+// a typographic minus sign (U+2212, as publications print it) made "-".
+std::string_view plainNumber(std::string_view text, std::string& scratch)
 {
+    constexpr std::string_view kMinus = "\xE2\x88\x92";
+    if (text.find(kMinus) != std::string_view::npos) {
+        scratch = engine::replaceAll(text, kMinus, "-");
+        text = scratch;
+    }
     const size_t e = text.find('e');
     if (e == std::string_view::npos || e == 0 || e + 1 >= text.size())
         return text;
@@ -345,8 +351,9 @@ std::string_view upperExponent(std::string_view text, std::string& scratch)
     const bool digitAfter = (after >= '0' && after <= '9') || after == '+' || after == '-';
     if (!digitBefore || !digitAfter)
         return text;
-    scratch.assign(text);
-    scratch[e] = 'E';
+    std::string upper(text);
+    upper[e] = 'E';
+    scratch = std::move(upper);
     return scratch;
 }
 
@@ -727,7 +734,7 @@ TextTableReader::importViews(const std::vector<std::string_view>& lines, const s
                 const bool limit = text.front() == '<';
                 if (limit)
                     text = engine::trimmed(text.substr(1));
-                text = upperExponent(text, exponent);
+                text = plainNumber(text, exponent);
                 number.clear();
                 if (!engine::normaliseImportedNumberInto(number, text, separator)) {
                     table.setCell(row, p.target, " "); // no number: a blank, never "0"

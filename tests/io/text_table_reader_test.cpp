@@ -494,6 +494,9 @@ TEST(TextTableReader, NumbersAsLaboratoriesAndProgramsWriteThem)
         {"12,5", "12.5", 12.5},
         {"<0.5", "<0.5", 0.5},
         {"< 0,02", "<0.02", 0.02},
+        {"\xE2\x88\x92"
+         "3.4",
+         "-3.4", -3.4}, // a typographic minus sign
         {"n.d.", "", 0},
         {"ND", "", 0},
         {"BDL", "", 0},
@@ -517,7 +520,7 @@ TEST(TextTableReader, NumbersAsLaboratoriesAndProgramsWriteThem)
         const int row = static_cast<int>(i) + 1;
         EXPECT_EQ(trimmedCell(document, row, "Ca"), cases[i].cell) << cases[i].written;
         EXPECT_NEAR(static_cast<double>(cellValue(document, row, "Ca")), cases[i].value,
-                    1e-12 * (1 + cases[i].value))
+                    1e-12 * (1 + std::fabs(cases[i].value)))
             << cases[i].written;
         // Never a "0" for what is no number.
         if (std::string(cases[i].cell).empty()) {
@@ -529,7 +532,7 @@ TEST(TextTableReader, NumbersAsLaboratoriesAndProgramsWriteThem)
     EXPECT_EQ(ca.missing, 6);
     EXPECT_EQ(ca.notNumbers, 1);
     EXPECT_EQ(ca.example, "12 (est.)");
-    EXPECT_EQ(ca.values, 7);
+    EXPECT_EQ(ca.values, 8);
 }
 
 TEST(TextTableReader, UnitsOfTheHeadersConvertEachColumn)
