@@ -67,6 +67,22 @@ ImportOptions mgOptions()
     return options;
 }
 
+// Options that receive the import's report (in `report`), in mg/L unless the file says.
+ImportOptions reporting(ImportReport& report, ImportOptions options = mgOptions())
+{
+    options.report = &report;
+    return options;
+}
+
+// The report as one text.
+std::string reportText(const ImportReport& report)
+{
+    std::string text;
+    for (const std::string& line : report.lines())
+        text += line + "\n";
+    return text;
+}
+
 struct Ions {
     const char* name;
     std::vector<double> values;
@@ -412,8 +428,7 @@ TEST(TextTableReader, LaboratorySumsAreLeftToTheComputation)
 {
     engine::Document document;
     ImportReport report;
-    ImportOptions options;
-    options.report = &report;
+    const ImportOptions options = reporting(report, {});
     auto summary = TextTableReader::importLines(
         {"#unit=mg/L", "NOM\tCations[meq]\tAnions (meq/L)\tCa", "P\t2.5\t2.4\t40"}, "t.txt",
         document, options);
@@ -511,8 +526,7 @@ TEST(TextTableReader, NumbersAsLaboratoriesAndProgramsWriteThem)
         lines.push_back("P" + std::to_string(i) + "\t" + cases[i].written);
     engine::Document document;
     ImportReport report;
-    ImportOptions options;
-    options.report = &report;
+    const ImportOptions options = reporting(report, {});
     auto summary = TextTableReader::importLines(lines, "t.txt", document, options);
     ASSERT_TRUE(summary.has_value()) << summary.error().message;
     ASSERT_EQ(summary->analyses, static_cast<int>(std::size(cases)));
@@ -581,8 +595,7 @@ TEST(TextTableReader, AHeaderWithoutNomIsFoundByItsNameAndIonColumns)
 {
     engine::Document document;
     ImportReport report;
-    ImportOptions options = mgOptions();
-    options.report = &report;
+    const ImportOptions options = reporting(report);
     auto summary = TextTableReader::importLines(
         {"Campagne de mars", "", "Station\tCa\tMg\tCl\tpH", "S1\t10\t2\t5\t7"}, "t.tsv", document,
         options);
@@ -610,8 +623,7 @@ TEST(TextTableReader, GroupTextsNumberTheGroupsAndGiveTheirLegends)
 {
     engine::Document document;
     ImportReport report;
-    ImportOptions options = mgOptions();
-    options.report = &report;
+    const ImportOptions options = reporting(report);
     auto summary = TextTableReader::importLines(
         {"NOM\tgroup\tCa", "A\tSW\t1", "B\tdeep well\t2", "C\tSW\t3", "D\t\t4"}, "t.txt", document,
         options);
@@ -630,8 +642,7 @@ TEST(TextTableReader, ALegendColumnGivesTheLegendsOfTheGroups)
 {
     engine::Document document;
     ImportReport report;
-    ImportOptions options = mgOptions();
-    options.report = &report;
+    const ImportOptions options = reporting(report);
     auto summary =
         TextTableReader::importLines({"NOM\tGroupe\tLégende\tCa", "A\t3\tKarst\t1",
                                       "B\t3\tKarst\t2", "C\t5\tAlluvions\t3", "D\t5\tAutre\t3"},
@@ -656,14 +667,11 @@ TEST(TextTableReader, AHeaderOfFiveThousandFields)
     }
     engine::Document document;
     ImportReport report;
-    ImportOptions options = mgOptions();
-    options.report = &report;
+    const ImportOptions options = reporting(report);
     auto summary = TextTableReader::importLines({header, data}, "t.txt", document, options);
     ASSERT_TRUE(summary.has_value()) << summary.error().message;
     EXPECT_EQ(trimmedCell(document, 1, "Ca"), "12");
-    std::string text;
-    for (const std::string& line : report.lines())
-        text += line + "\n";
+    const std::string text = reportText(report);
     EXPECT_NE(text.find("et 4975 autres"), std::string::npos) << text.substr(0, 2000);
     EXPECT_LT(text.size(), 5000u) << "the report names a few, counts the others";
 }
@@ -677,16 +685,13 @@ TEST(TextTableReader, TablesWithoutAnalysesOrWithHalfTheirNamesMissing)
     EXPECT_EQ(document.table.analysisCount(), 0);
 
     ImportReport report;
-    ImportOptions options;
-    options.report = &report;
+    const ImportOptions options = reporting(report, {});
     auto half = TextTableReader::importLines(
         {"#unit=mg/L", "NOM\tCa", "A\t1", "\t2", "B\t3", " \t4"}, "t.txt", document, options);
     ASSERT_TRUE(half.has_value()) << half.error().message;
     EXPECT_EQ(half->analyses, 2);
     EXPECT_EQ(report.plan.unnamedLines, 2);
-    std::string text;
-    for (const std::string& line : report.lines())
-        text += line + "\n";
+    const std::string text = reportText(report);
     EXPECT_NE(text.find("2 lignes sans nom ignorées"), std::string::npos) << text;
 
     // A unit that cannot be converted keeps the column out.
