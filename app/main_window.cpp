@@ -662,6 +662,12 @@ bool MainWindow::readFile(const std::filesystem::path& path, bool append)
         m_emptyGroups->setChecked(false);
     }
     afterLoad(path);
+    // What a text import read, converted and left out stays at hand on the file label.
+    QString report;
+    if (outcome->report)
+        for (const std::string& line : outcome->report->lines())
+            report += QString::fromStdString(line) + QLatin1Char('\n');
+    m_fileLabel->setToolTip(report.trimmed());
     if (outcome->computeError)
         m_feedback->notify(engine::Message(outcome->computeError->message));
     else

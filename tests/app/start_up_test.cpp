@@ -459,6 +459,9 @@ private slots:
         QVERIFY(window->readFile(path));
         QCOMPARE(shown, 1);
         QVERIFY(unreadAtFirst);
+        // The report of the import stays on the file label.
+        QVERIFY2(window->fileLabel()->toolTip().contains(QStringLiteral("« Alcalinité » -> HCO3")),
+                 qPrintable(window->fileLabel()->toolTip()));
         const auto& table = startUp.session()->document.table;
         QCOMPARE(table.analysisCount(), 1);
         // 200 mg/L as CaCO3 is 200 x 61.0171 / 50.0435 mg/L of HCO3.
