@@ -34,13 +34,13 @@ constexpr std::array<Repair, 10> kRepairs = {{
 constexpr std::string_view kCapitalACircumflex = "Â";
 constexpr std::string_view kCapitalATilde = "Ã";
 
-size_t codePointCount(std::string_view text)
+// The broken form that the text ends with, or null.
+const Repair* endingForm(std::string_view text)
 {
-    size_t count = 0;
-    for (char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-            ++count;
-    return count;
+    for (const Repair& repair : kRepairs)
+        if (text.ends_with(repair.broken))
+            return &repair;
+    return nullptr;
 }
 
 struct Alias {
@@ -74,23 +74,35 @@ constexpr std::array<Alias, 16> kTextImportAliases = {{
 
 std::string repairAccents(std::string_view text)
 {
-    std::string out(text);
-    const size_t maxPasses = codePointCount(text);
-    for (size_t pass = 0; pass < maxPasses; ++pass) {
-        if (!engine::contains(out, kCapitalACircumflex) && !engine::contains(out, kCapitalATilde))
-            break;
-        bool replaced = false;
-        for (const Repair& repair : kRepairs) {
-            const size_t at = out.find(repair.broken);
-            if (at == std::string::npos)
-                continue;
-            out.replace(at, repair.broken.size(), repair.repaired);
-            replaced = true;
+    // One pass from the left, each broken form replaced where it stands, so that the time stays
+    // linear in the length of the text (a header may be a whole line of broken letters). The
+    // forms cannot overlap: each begins with "Ã" or "Â" and none ends with either.
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const std::string_view rest = text.substr(i);
+        const Repair* found = nullptr;
+        if (rest.starts_with(kCapitalATilde) || rest.starts_with(kCapitalACircumflex)) {
+            for (const Repair& repair : kRepairs) {
+                if (rest.starts_with(repair.broken)) {
+                    found = &repair;
+                    break;
+                }
+            }
         }
-        // A pass that changed nothing would change nothing again (an "Ã" that belongs to no
-        // known sequence): stopping here gives the same text sooner.
-        if (!replaced)
-            break;
+        if (found) {
+            out.append(found->repaired);
+            i += found->broken.size();
+            // A repaired "°" after an "Â" makes the form "Â°" again ("ÂÂ°" is "°").
+            for (const Repair* again = endingForm(out); again; again = endingForm(out)) {
+                out.resize(out.size() - again->broken.size());
+                out.append(again->repaired);
+            }
+        } else {
+            out.push_back(text[i]);
+            ++i;
+        }
     }
     return out;
 }

@@ -9,9 +9,8 @@ namespace vsq::io {
 class CorrespondenceFile;
 
 // Repairs the accents of UTF-8 text that was read as Windows-1252 ("Ã©" -> "é", "Â°" -> "°",
-// "Ã´", "Ã¨", "Ã§", "Ã" + no-break space -> "à", "Ã¢", "Ãª", "Ã®", "Ã»"). One pass replaces the
-// first occurrence of each sequence; passes repeat while "Â" or "Ã" remain, at most as many
-// passes as the text has characters.
+// "Ã´", "Ã¨", "Ã§", "Ã" + no-break space -> "à", "Ã¢", "Ãª", "Ã®", "Ã»"): every occurrence of
+// these sequences is replaced; any other "Ã" or "Â" stays. Linear in the length of the text.
 std::string repairAccents(std::string_view text);
 
 // The canonical name of a text-import header field, given trimmed (it is put in upper case

@@ -1,6 +1,7 @@
 // Header recognition of the text import: accent repair, canonical names, correspondence file.
 #include "io/headers/correspondence_file.h"
 #include "io/headers/header_recognition.h"
+#include "io/text_file.h"
 
 #include "tests/support/temp_dir.h"
 
@@ -37,13 +38,15 @@ INSTANTIATE_TEST_SUITE_P(
     Sequences, RepairAccentsTest,
     ::testing::Values(
         RepairCase{"EAcute", "Temp\xC3\x83\xC2\xA9rature", "Température"},
-        RepairCase{"Degree", "T\xC3\x82\xC2\xB0"
-                             "C",
+        RepairCase{"Degree",
+                   "T\xC3\x82\xC2\xB0"
+                   "C",
                    "T°C"},
         RepairCase{"OCircumflex", "C\xC3\x83\xC2\xB4te", "Côte"},
         RepairCase{"EGrave", "Mati\xC3\x83\xC2\xA8re", "Matière"},
-        RepairCase{"CCedilla", "Fran\xC3\x83\xC2\xA7"
-                               "ais",
+        RepairCase{"CCedilla",
+                   "Fran\xC3\x83\xC2\xA7"
+                   "ais",
                    "Français"},
         RepairCase{"AGraveFromNoBreakSpace", "Conductivit\xC3\x83\xC2\xA9 \xC3\x83\xC2\xA0 25",
                    "Conductivité à 25"},
@@ -51,8 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
         RepairCase{"ECircumflex", "for\xC3\x83\xC2\xAAt", "forêt"},
         RepairCase{"ICircumflex", "\xC3\x83\xC2\xAEle", "île"},
         RepairCase{"UCircumflex", "s\xC3\x83\xC2\xBBr", "sûr"},
-        // One pass repairs the first occurrence of each sequence: later ones need more passes.
-        RepairCase{"RepeatedNeedsSeveralPasses",
+        // A repaired degree sign after an "Â" forms "Â°" again, which is repaired in turn.
+        RepairCase{"DegreeRepairedTwice", "\xC3\x82\xC3\x82\xC2\xB0", "°"},
+        // Every occurrence is repaired, not only the first of each sequence.
+        RepairCase{"EveryOccurrenceIsRepaired",
                    "\xC3\x83\xC2\xA9t\xC3\x83\xC2\xA9 \xC3\x83\xC2\xA9t\xC3\x83\xC2\xA9 "
                    "\xC3\x82\xC2\xB0\xC3\x82\xC2\xB0",
                    "été été °°"},
@@ -64,6 +69,24 @@ INSTANTIATE_TEST_SUITE_P(
         RepairCase{"CorrectAccentsUnchanged", "Hydrogénocarbonates", "Hydrogénocarbonates"},
         RepairCase{"Empty", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A header field of thousands of broken letters (the fixture: "Nom", a tab, then "°" and 4000
+// times "é" written in UTF-8 and read as Windows-1252) is repaired whole. The repair searched
+// the field from its start again for every letter, and the import of this 8 KB file ran for
+// many seconds; it is now one pass.
+TEST(RepairAccents, ALongRunOfBrokenLettersIsRepairedWhole)
+{
+    auto lines = readTextLines(kTestData + "/header_long_run_of_broken_accents.txt");
+    ASSERT_TRUE(lines.has_value()) << lines.error().message;
+    ASSERT_EQ(lines->size(), 1u);
+    const std::string& line = lines->front();
+    const size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos);
+    std::string expected = "°";
+    for (int i = 0; i < 4000; ++i)
+        expected += "é";
+    EXPECT_EQ(repairAccents(line.substr(tab + 1)), expected);
+}
 
 struct CanonicalCase {
     const char* name;
