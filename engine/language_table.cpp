@@ -78,7 +78,9 @@ void LanguageTable::overlayLine(std::string_view line, bool withNumbers)
     if (isComment(text))
         return;
     const LanguageLine parsed = parse(text, withNumbers);
-    if (parsed.number != kNoNumber && parsed.number < size())
+    // Texts are numbered from 1: a line whose first field reads 0 ("Bal=0%", a text that lost
+    // its number) must not replace the blank entry 0.
+    if (parsed.number >= 1 && parsed.number < size())
         m_texts[static_cast<size_t>(parsed.number)] = parsed.text;
 }
 

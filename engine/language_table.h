@@ -33,7 +33,7 @@ public:
     void loadStandard(const std::vector<std::string_view>& lines, bool withNumbers);
     void loadStandard(const std::vector<std::string>& lines, bool withNumbers);
     // An additional file over the loaded table: each non-comment line replaces the entry of
-    // the number it carries when that number is below size(); other lines are ignored.
+    // the number it carries when that number is from 1 to size() - 1; other lines are ignored.
     void overlay(const std::vector<std::string_view>& lines, bool withNumbers);
     void overlay(const std::vector<std::string>& lines, bool withNumbers);
 

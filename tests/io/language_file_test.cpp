@@ -237,6 +237,29 @@ TEST_F(LoadLanguage, AdditionalFileOverlaysEnglishByNumber)
         EXPECT_EQ(table.text(n), n == 12 ? "Piper!" : "en " + std::to_string(n)) << n;
 }
 
+// An overlay line whose first field reads 0 (the bare "0", a text that lost its number and
+// begins "Bal=0%") names no text: entry 0 stays the single space, the other texts stay English.
+TEST_F(LoadLanguage, AnOverlayLineNumberedZeroLeavesEntryZero)
+{
+    write(kEnglishLanguageFile, "en", 20);
+    LanguageTable table;
+    ASSERT_TRUE(loadLanguage(m_dir.path(), kEnglishLanguageFile, table, false));
+    for (const bool withNumbers : {false, true}) {
+        SCOPED_TRACE(withNumbers ? "with numbers" : "texts only");
+        LanguageTable overlaid = table;
+        ASSERT_TRUE(loadLanguageFile(VSQ_TEST_DATA_DIR, "overlay_line_numbered_zero.txt", overlaid,
+                                     withNumbers));
+        ASSERT_EQ(overlaid.size(), 21);
+        EXPECT_EQ(overlaid.text(0), " ");
+        EXPECT_EQ(overlaid.text(12), withNumbers ? "12 Piper!" : "Piper!");
+        for (int n = 1; n <= 20; ++n) {
+            if (n == 12)
+                continue;
+            EXPECT_EQ(overlaid.text(n), "en " + std::to_string(n)) << n;
+        }
+    }
+}
+
 TEST_F(LoadLanguage, WithNumbersEveryTextShowsItsNumber)
 {
     write(kEnglishLanguageFile, "en", 20);
