@@ -168,7 +168,7 @@ public:
         TextGrid* legend)
         : m_table(table), m_species(species), m_constants(constants), m_options(options),
           m_feedback(feedback), m_separator(table.decimalSeparator()), m_key(species),
-          m_isotopes(table, species, m_key, options),
+          m_isotopes(table, m_key, options),
           m_bca(table, species, m_key, options.bca, random, legend, feedback)
     {
         findColumns();

@@ -65,9 +65,9 @@ Fractionation Fractionation::at(long double tk)
     };
 }
 
-IsotopeStep::IsotopeStep(AnalysisTable& table, const SpeciesTable& species, const KeySpecies& key,
+IsotopeStep::IsotopeStep(AnalysisTable& table, const KeySpecies& key,
                          const ComputationOptions& options)
-    : m_table(table), m_species(species), m_key(key),
+    : m_table(table), m_key(key),
       m_tritiumInitial(options.tritiumInitial), m_tritiumHalfLife(options.tritiumHalfLife),
       m_c14(table.findColumn("C14calc")), m_c13(table.findColumn("C13calc")),
       m_age(table.findColumn("age3H")), m_tritium(table.findColumn("3H")),

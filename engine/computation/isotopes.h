@@ -17,15 +17,13 @@ struct Fractionation {
 class IsotopeStep {
 public:
     // Looks the columns up once; each is computed only when it exists (never created).
-    IsotopeStep(AnalysisTable& table, const SpeciesTable& species, const KeySpecies& key,
-                const ComputationOptions& options);
+    IsotopeStep(AnalysisTable& table, const KeySpecies& key, const ComputationOptions& options);
 
     // "C14calc", "C13calc", "age3H", "C13Ouvert", "C13Fermé", "C13gazOuvert", "C13gazFermé".
     void apply(const AnalysisState& state);
 
 private:
     AnalysisTable& m_table;
-    const SpeciesTable& m_species;
     const KeySpecies& m_key;
     long double m_tritiumInitial;
     long double m_tritiumHalfLife;

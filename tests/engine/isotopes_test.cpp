@@ -74,7 +74,7 @@ struct IsotopeFixture {
     }
     void apply()
     {
-        IsotopeStep step(table, species, key, options);
+        IsotopeStep step(table, key, options);
         step.apply(state);
     }
 
@@ -338,7 +338,7 @@ TEST_P(IsotopeCells, MissingColumnsAreNotCreated)
         table.setCell(0, table.findColumn(name), std::string("x") + name);
     const int columns = table.columnCount();
     IsotopeFixture f(sep);
-    IsotopeStep step(table, f.species, f.key, f.options);
+    IsotopeStep step(table, f.key, f.options);
     table.setCell(1, table.findColumn("3H"), "4");
     step.apply(f.state);
     EXPECT_EQ(table.columnCount(), columns);
