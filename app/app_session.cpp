@@ -10,7 +10,7 @@ AppSession::AppSession(std::filesystem::path directory, char decimalSeparator)
       parameters(programDirectory / io::kParameterFileName),
       settings(io::loadSettings(parameters, separator, programDirectory)),
       recent(programDirectory / io::kRecentFilesName),
-      constants(io::loadConstants(programDirectory, separator))
+      constants(io::loadConstants(programDirectory, separator, &constantsProblem))
 {
     (void)recent.load(); // a failed rewrite keeps the entries read
     document.table.setDecimalSeparator(separator);

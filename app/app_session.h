@@ -30,6 +30,8 @@ struct AppSession {
     io::RecentFiles recent;
     engine::Document document;
     engine::SpeciesTable species;
+    // Why the program directory's database could not be used, if it could not.
+    std::string constantsProblem;
     engine::ConstantsTable constants;
     // The current file and the modified flag are the document's own (the save sets the one and
     // clears the other).

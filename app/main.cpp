@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "app/start_up.h"
 
+#include "io/temporary_files.h"
 #include "platform/program_directory.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 
 int main(int argc, char* argv[])
 {
+    vsq::io::removeTemporariesOnSignals();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vezizevurid"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vezizevurid"));

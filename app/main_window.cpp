@@ -51,6 +51,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTableView>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -146,6 +147,11 @@ MainWindow::MainWindow(AppSession& session, InterfaceTexts& texts, QWidget* pare
         m_dedication->setText(QString::fromStdString(*dedication));
         m_dedication->show();
     }
+    // A database that could not be used is said once the window is up.
+    if (!session.constantsProblem.empty())
+        QTimer::singleShot(0, this, [this] {
+            m_feedback->notify(engine::Message(m_session.constantsProblem));
+        });
     applySettingsToControls();
     refreshRecentMenus();
     registerCaptions();

@@ -55,6 +55,7 @@ struct OutputOptions {
     std::string path;
     bool plain = false;
     std::string unit = "mg/L";
+    bool force = false; // replace a read-only output file
 };
 
 // The keys of a catalogue of choices, for the parser's check and help.
@@ -116,6 +117,7 @@ void addOutput(CLI::App* command, OutputOptions& output, bool required)
         ->add_option("--output-unit", output.unit,
                      "Text outputs with --plain: unit of the ion columns, mg/L, meq/L or mmol/L")
         ->check(CLI::IsMember({"mg/L", "meq/L", "mmol/L"}));
+    command->add_flag("--force", output.force, "Replace a read-only output file");
 }
 
 // The user's column choices of the command line; false after printing what is wrong.
@@ -243,7 +245,11 @@ private:
                     m_options.database, "Le fichier <" + m_options.database + "> n'existe pas");
             return io::loadConstantsFrom(m_options.database, separator);
         }
-        return io::loadConstants(m_directory, separator);
+        std::string problem;
+        engine::ConstantsTable table = io::loadConstants(m_directory, separator, &problem);
+        if (!problem.empty())
+            std::fprintf(m_err, "vasquels-cli: %s\n", problem.c_str());
+        return table;
     }
 
     std::unique_ptr<Document> fail(const std::string& message)
@@ -278,19 +284,24 @@ int writeOutput(Document& document, const OutputOptions& output, std::FILE* err)
     const std::string ext = lowerExtension(output.path);
     engine::Result<void> written;
     if (ext == ".vsq") {
-        if (auto saved = io::saveDataFile(document, output.path); !saved)
+        if (auto saved = io::saveDataFile(document, output.path, {.replaceReadOnly = output.force});
+            !saved)
             written = saved.error();
     } else if (document.table.analysisCount() <= 0) {
-        written = engine::Error::nothingToSave(output.path, engine::Message().text(177).render());
+        written = engine::Error::nothingToSave(
+            output.path, "<" + document.fileName + "> : " + engine::Message().text(177).render());
     } else {
         io::TabTextOptions text;
         text.windows1252 = ext == ".txt";
         text.plain = output.plain;
         (void)io::parseUnit(output.unit, text.outputUnit); // checked by the parser
+        text.replaceReadOnly = output.force;
         written = io::writeTabText(document, output.path, text);
     }
     if (!written) {
         std::fprintf(err, "vasquels-cli: %s\n", written.error().message.c_str());
+        if (written.error().cause == engine::ErrorCause::ReadOnlyTarget)
+            std::fputs("vasquels-cli: --force pour le remplacer\n", err);
         return kExitInput;
     }
     return kExitOk;

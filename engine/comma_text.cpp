@@ -93,6 +93,7 @@ void appendCommaItem(std::string& out, std::string_view item)
         return;
     }
     out.push_back('"');
+    const size_t start = out.size();
     // The runs between inner quotes copied at once, each inner quote doubled.
     size_t from = 0;
     for (size_t quote = item.find('"'); quote != std::string_view::npos;
@@ -102,6 +103,10 @@ void appendCommaItem(std::string& out, std::string_view item)
         from = quote + 1;
     }
     out.append(item.substr(from));
+    // A line end would end the line that the item is read from: it is written as a space.
+    for (size_t i = start; i < out.size(); ++i)
+        if (out[i] == '\r' || out[i] == '\n')
+            out[i] = ' ';
     out.push_back('"');
 }
 

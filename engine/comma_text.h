@@ -16,7 +16,8 @@ std::vector<std::string> splitCommaText(std::string_view line);
 
 // Writes items as comma text: an item holding a blank (code 32 or below), a double quote or a
 // comma is quoted with inner quotes doubled; an empty item is written as nothing; a row of one
-// empty item is written as two double quotes.
+// empty item is written as two double quotes. A line end inside an item is written as a space
+// (the text is read line by line).
 void appendCommaText(std::string& out, const std::vector<std::string>& items);
 std::string joinCommaText(const std::vector<std::string>& items);
 

@@ -2,6 +2,7 @@
 #include "error.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace vsq::engine {
 
@@ -18,10 +19,19 @@ Error Error::fileUnreadable(const std::string& file, const std::string& reason)
 
 Error Error::fileUnwritable(const std::string& file, const std::string& reason)
 {
+    // A write goes to a temporary file first: a file of that name, if any, is as it was.
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(file, ec);
     return {ErrorCause::FileUnwritable,
             "Le fichier <" + file + "> ne peut pas être écrit : " + reason +
-                " (le fichier précédent est resté intact)",
+                (existed ? " (le fichier précédent est resté intact)" : ""),
             file, 0};
+}
+
+Error Error::readOnlyTarget(const std::string& file)
+{
+    return {ErrorCause::ReadOnlyTarget,
+            "Le fichier <" + file + "> est en lecture seule : il n'a pas été remplacé", file, 0};
 }
 
 Error Error::notADataFile(const std::string& file, std::string message)
@@ -86,6 +96,12 @@ Error Error::importCancelled(const std::string& file)
     return {ErrorCause::ImportCancelled, "Importation de <" + file + "> annulée", file, 0};
 }
 
+Error Error::tableTooLarge(const std::string& file, const std::string& what)
+{
+    return {ErrorCause::TableTooLarge, "Le fichier <" + file + "> est trop grand : " + what, file,
+            0};
+}
+
 Error Error::notATable(const std::string& file, const std::string& reason)
 {
     return {ErrorCause::NotATable, "Le fichier <" + file + "> : " + reason, file, 0};
@@ -93,7 +109,8 @@ Error Error::notATable(const std::string& file, const std::string& reason)
 
 Error Error::nothingToSave(const std::string& file, std::string message)
 {
-    return {ErrorCause::NothingToSave, std::move(message), file, 0};
+    return {ErrorCause::NothingToSave, std::move(message) + " (<" + file + "> n'est pas écrit)",
+            file, 0};
 }
 
 Error Error::languageFileMissing(const std::string& file)

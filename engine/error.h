@@ -10,6 +10,7 @@ enum class ErrorCause {
     FileMissing,      // the file does not exist
     FileUnreadable,   // it exists but cannot be opened or read
     FileUnwritable,   // it cannot be created, written or renamed into place
+    ReadOnlyTarget,   // a save over a file the user may not write, refused
     NotADataFile,     // the first line lacks the data-file header
     TruncatedSection, // a section ended before its fixed count of lines
     BadInteger,       // an integer line holds something else
@@ -20,6 +21,7 @@ enum class ErrorCause {
     NotATable,       // a text file that holds nothing a table can be made of
     NothingToSave,   // a save of a table without analyses
     ImportCancelled, // the user cancelled an import in its preview
+    TableTooLarge,   // a file whose table would pass the readers' limits
 };
 
 struct Error {
@@ -31,6 +33,8 @@ struct Error {
     static Error fileMissing(const std::string& file, std::string message);
     static Error fileUnreadable(const std::string& file, const std::string& reason);
     static Error fileUnwritable(const std::string& file, const std::string& reason);
+    // An existing file without write permission for the user, which a save leaves as it is.
+    static Error readOnlyTarget(const std::string& file);
     static Error notADataFile(const std::string& file, std::string message);
     static Error truncatedSection(const std::string& file, int line, std::string message);
     static Error badInteger(const std::string& file, int line, const std::string& text);
@@ -41,7 +45,10 @@ struct Error {
     static Error unknownUnit(const std::string& file, const std::string& found,
                              const std::vector<std::string>& columns);
     static Error importCancelled(const std::string& file);
+    // "Le fichier <file> est trop grand : " + what.
+    static Error tableTooLarge(const std::string& file, const std::string& what);
     static Error notATable(const std::string& file, const std::string& reason);
+    // `message` + " (<file> n'est pas écrit)".
     static Error nothingToSave(const std::string& file, std::string message);
     // A language file that is not there: "fichier langage <file> introuvable".
     static Error languageFileMissing(const std::string& file);

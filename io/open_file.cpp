@@ -1,6 +1,7 @@
 // Choosing the reader of a file by what it holds.
 #include "open_file.h"
 
+#include "codepage/code_page.h"
 #include "data_file/data_file_reader.h"
 #include "text_table/text_table_reader.h"
 
@@ -48,14 +49,16 @@ FileKind fileKind(const std::filesystem::path& path)
         return extension == ".VSQ" ? FileKind::DataFile : FileKind::TextTable;
     if (head.compare(0, 4, "PK\x03\x04") == 0 || head.compare(0, 4, "\xD0\xCF\x11\xE0") == 0)
         return FileKind::Workbook;
-    const std::string_view firstLine = std::string_view(head).substr(0, head.find_first_of("\r\n"));
-    // "Libellé" in UTF-8 or in Windows-1252.
+    // Decoded as the readers decode it (UTF-16 too), its control characters counted.
+    size_t controls = 0;
+    const std::string text = decodeText(head, nullptr, &controls);
+    const std::string_view firstLine = std::string_view(text).substr(0, text.find_first_of("\r\n"));
     if (engine::contains(firstLine, "n,Nom,Libell"))
         return FileKind::DataFile;
     if (extension == ".VSQ")
         return FileKind::DataFile; // the data-file reader says what is wrong with it
-    // A text has no NUL byte; UTF-16 has one in every other byte of plain letters.
-    if (head.find('\0') != std::string::npos)
+    // A stray NUL byte is read as a space; a file full of control characters is no text.
+    if (controls > 8 && controls * 32 > text.size())
         return FileKind::Binary;
     return FileKind::TextTable;
 }
@@ -68,7 +71,8 @@ const TableReader& readerFor(const std::filesystem::path& path)
         "c'est un classeur (.xlsx, .ods ou .xls) : l'enregistrer en texte (tabulations) ou en "
         ".csv pour l'importer");
     static const RefusingReader binary(
-        "ce fichier n'est pas un texte (octets nuls) : ni fichier de données ni tableau texte");
+        "ce fichier n'est pas un texte (caractères de contrôle en nombre) : ni fichier de "
+        "données ni tableau texte");
     switch (fileKind(path)) {
     case FileKind::DataFile:
         return data;

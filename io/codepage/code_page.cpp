@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <iconv.h>
 
@@ -67,8 +68,7 @@ public:
     // by `skip`) and `replacement` written instead. `growth` bounds the output size per input
     // byte, so the buffer is allocated once, without being cleared first.
     template <typename Skip>
-    std::string convert(std::string_view in, std::string_view replacement, size_t growth,
-                        Skip skip)
+    std::string convert(std::string_view in, std::string_view replacement, size_t growth, Skip skip)
     {
         if (m_cd == reinterpret_cast<iconv_t>(-1))
             return std::string(in);
@@ -111,24 +111,62 @@ bool isAscii(std::string_view bytes)
 
 namespace {
 
-// The encoding of the bytes, and whether they are plain ASCII (Windows-1252 that needs no
-// conversion), in one pass.
-Encoding detect(std::string_view bytes, bool& ascii)
+// UTF-16 without a byte-order mark: in the first bytes, a zero byte at every odd (little
+// endian) or every even (big endian) position, beside a byte of plain ASCII text.
+std::optional<Encoding> unmarkedUtf16(std::string_view bytes)
+{
+    const size_t n = std::min<size_t>(bytes.size() & ~size_t{1}, 512);
+    if (n < 4)
+        return std::nullopt;
+    size_t zeroOdd = 0, zeroEven = 0;
+    for (size_t i = 0; i < n; i += 2) {
+        zeroEven += bytes[i] == '\0';
+        zeroOdd += bytes[i + 1] == '\0';
+    }
+    const size_t pairs = n / 2;
+    if (zeroOdd == pairs && zeroEven == 0)
+        return Encoding::Utf16LittleEndian;
+    if (zeroEven == pairs && zeroOdd == 0)
+        return Encoding::Utf16BigEndian;
+    return std::nullopt;
+}
+
+bool strayControlIn(const unsigned char* p, const unsigned char* end)
+{
+    return std::any_of(p, end,
+                       [](unsigned char c) { return isStrayControl(static_cast<char>(c)); });
+}
+
+// The encoding of the bytes, whether they are plain ASCII (Windows-1252 that needs no
+// conversion) and whether they hold stray control characters, in one pass.
+Encoding detect(std::string_view bytes, bool& ascii, bool& controls)
 {
     ascii = false;
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        return Encoding::Utf8WithBom;
+    controls = false;
+    if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE")
+        return Encoding::Utf16LittleEndian;
+    if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF")
+        return Encoding::Utf16BigEndian;
     auto p = reinterpret_cast<const unsigned char*>(bytes.data());
     auto end = p + bytes.size();
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        controls = strayControlIn(p, end);
+        return Encoding::Utf8WithBom;
+    }
+    if (auto utf16 = unmarkedUtf16(bytes))
+        return *utf16;
     bool nonAscii = false;
     while (p < end) {
         if (*p < 0x80) {
+            controls = controls || isStrayControl(static_cast<char>(*p));
             ++p;
             continue;
         }
         size_t n = utf8SequenceLength(p, end);
-        if (n == 0)
+        if (n == 0) {
+            controls = controls || strayControlIn(p, end); // the rest, for them only
             return Encoding::Windows1252;
+        }
         nonAscii = true;
         p += n;
     }
@@ -136,39 +174,82 @@ Encoding detect(std::string_view bytes, bool& ascii)
     return nonAscii ? Encoding::Utf8 : Encoding::Windows1252;
 }
 
+std::string fromUtf16(std::string_view bytes, Encoding encoding)
+{
+    if (bytes.size() >= 2 && (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF"))
+        bytes.remove_prefix(2);
+    Converter converter("UTF-8", encoding == Encoding::Utf16LittleEndian ? "UTF-16LE" : "UTF-16BE");
+    // A UTF-16 unit gives at most three UTF-8 bytes; a broken unit becomes U+FFFD.
+    return converter.convert(bytes, "\xEF\xBF\xBD", 3, [](const unsigned char*, size_t left) {
+        return std::min<size_t>(left, 2);
+    });
+}
+
+bool isUtf16(Encoding encoding)
+{
+    return encoding == Encoding::Utf16LittleEndian || encoding == Encoding::Utf16BigEndian;
+}
+
+// The decoded text with its stray control characters made spaces; how many, in `replaced`.
+std::string finished(std::string text, bool controls, size_t* replaced)
+{
+    size_t count = 0;
+    if (controls)
+        for (char& c : text)
+            if (isStrayControl(c)) {
+                c = ' ';
+                ++count;
+            }
+    if (replaced)
+        *replaced = count;
+    return text;
+}
+
 } // namespace
 
 Encoding detectEncoding(std::string_view bytes)
 {
-    bool ascii = false;
-    return detect(bytes, ascii);
+    bool ascii = false, controls = false;
+    return detect(bytes, ascii, controls);
 }
 
-std::string decodeText(std::string_view bytes, Encoding* detected)
+std::string decodeText(std::string_view bytes, Encoding* detected, size_t* replacedControls)
 {
-    bool ascii = false;
-    const Encoding encoding = detect(bytes, ascii);
+    bool ascii = false, controls = false;
+    const Encoding encoding = detect(bytes, ascii, controls);
     if (detected)
         *detected = encoding;
+    if (isUtf16(encoding)) {
+        std::string text = fromUtf16(bytes, encoding);
+        const bool stray = std::any_of(text.begin(), text.end(), isStrayControl);
+        return finished(std::move(text), stray, replacedControls);
+    }
     if (encoding == Encoding::Windows1252 && !ascii)
-        return fromWindows1252(bytes);
-    return std::string(encoding == Encoding::Utf8WithBom ? bytes.substr(3) : bytes);
+        return finished(fromWindows1252(bytes), controls, replacedControls);
+    return finished(std::string(encoding == Encoding::Utf8WithBom ? bytes.substr(3) : bytes),
+                    controls, replacedControls);
 }
 
-std::string decodeOwnedText(std::string&& bytes, Encoding* detected)
+std::string decodeOwnedText(std::string&& bytes, Encoding* detected, size_t* replacedControls)
 {
-    bool ascii = false;
-    const Encoding encoding = detect(bytes, ascii);
+    bool ascii = false, controls = false;
+    const Encoding encoding = detect(bytes, ascii, controls);
     if (detected)
         *detected = encoding;
+    if (isUtf16(encoding)) {
+        std::string text = fromUtf16(bytes, encoding);
+        std::string().swap(bytes);
+        const bool stray = std::any_of(text.begin(), text.end(), isStrayControl);
+        return finished(std::move(text), stray, replacedControls);
+    }
     if (encoding == Encoding::Windows1252 && !ascii) {
         std::string text = fromWindows1252(bytes);
         std::string().swap(bytes); // the file's bytes go before the reader builds its table
-        return text;
+        return finished(std::move(text), controls, replacedControls);
     }
     if (encoding == Encoding::Utf8WithBom)
         bytes.erase(0, 3);
-    return std::move(bytes);
+    return finished(std::move(bytes), controls, replacedControls);
 }
 
 namespace {

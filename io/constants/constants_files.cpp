@@ -3,6 +3,8 @@
 
 #include "io/text_file.h"
 
+#include "engine/text_util.h"
+
 #include <string>
 #include <system_error>
 #include <utility>
@@ -19,9 +21,22 @@ bool isFile(const std::filesystem::path& path)
     return std::filesystem::is_regular_file(path, error);
 }
 
+// A PHREEQC database has at least one of its keyword sections.
+bool isPhreeqcDatabase(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines) {
+        const std::string upper = engine::toUpper(engine::trimmed(line));
+        for (std::string_view keyword : {"SOLUTION_MASTER_SPECIES", "SOLUTION_SPECIES", "PHASES"})
+            if (engine::startsWith(upper, keyword))
+                return true;
+    }
+    return false;
+}
+
 } // namespace
 
-engine::ConstantsTable loadConstants(const std::filesystem::path& directory, char separator)
+engine::ConstantsTable loadConstants(const std::filesystem::path& directory, char separator,
+                                     std::string* problem)
 {
     const std::filesystem::path commaFile = directory / kCommaConstantsFile;
     if (isFile(commaFile)) {
@@ -39,6 +54,8 @@ engine::ConstantsTable loadConstants(const std::filesystem::path& directory, cha
     auto fromDatabase = loadConstantsFrom(directory / kDatabaseFile, separator);
     if (fromDatabase)
         return std::move(fromDatabase).value();
+    if (problem)
+        *problem = fromDatabase.error().message + " ; les constantes intégrées sont utilisées";
     return loadConstantsFrom(std::filesystem::path(), separator).value();
 }
 
@@ -49,6 +66,10 @@ engine::Result<engine::ConstantsTable> loadConstantsFrom(const std::filesystem::
     bool fromFile = false;
     if (!database.empty()) {
         auto lines = readTextLines(database);
+        if (lines && !isPhreeqcDatabase(*lines))
+            return engine::Error::notATable(
+                database.string(), "ce n'est pas une base de données PHREEQC (ni "
+                                   "SOLUTION_SPECIES, ni SOLUTION_MASTER_SPECIES, ni PHASES)");
         if (lines) {
             table.readPhreeqcDatabase(*lines);
             table.setStatus("de " + database.filename().string());

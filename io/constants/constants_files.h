@@ -5,6 +5,7 @@
 #include "engine/result.h"
 
 #include <filesystem>
+#include <string>
 
 namespace vsq::io {
 
@@ -14,9 +15,14 @@ inline constexpr const char* kDatabaseFile = "wateq4f.dat";
 // The constants table as the program builds it at start, from the files in `directory`:
 // rows 1 to 3, then "wateq4f_comma.dat" if present, else "wateq4f.dat", else the built-in
 // rows 4 to 8; K(T) refreshed for 25 degrees C. The status tells the source.
-engine::ConstantsTable loadConstants(const std::filesystem::path& directory, char separator);
+// A database that cannot be used (unreadable, or no PHREEQC database) is passed over for the
+// next source, and `problem`, when given, receives why.
+engine::ConstantsTable loadConstants(const std::filesystem::path& directory, char separator,
+                                     std::string* problem = nullptr);
 
-// The same with an explicit database file (PHREEQC format), or none for the built-in rows.
+// The same with an explicit database file (PHREEQC format), or none for the built-in rows. A
+// file without any SOLUTION_SPECIES, SOLUTION_MASTER_SPECIES or PHASES section is no PHREEQC
+// database: NotATable.
 engine::Result<engine::ConstantsTable> loadConstantsFrom(const std::filesystem::path& database,
                                                          char separator);
 

@@ -4,6 +4,7 @@
 #include "data_file_format.h"
 
 #include "io/codepage/code_page.h"
+#include "io/table_limits.h"
 #include "io/text_file.h"
 
 #include "engine/canonical_columns.h"
@@ -39,10 +40,10 @@ std::string withoutQuotes(const std::filesystem::path& path)
 
 Error notADataFile(const std::string& path, char variant)
 {
-    return Error::notADataFile(
-        path, "Le fichier " + path + " semble ne pas avoir été créé avec Vasquels " + "\n\r" +
-                  "en première ligne, il n'y pas <n,Nom,Libellé" +
-                  (variant == '1' ? ",Groupe...(1)" : "...(2)"));
+    return Error::notADataFile(path, "Le fichier " + path +
+                                         " semble ne pas avoir été créé avec Vasquels " + "\n\r" +
+                                         "en première ligne, il n'y pas <n,Nom,Libellé" +
+                                         (variant == '1' ? ",Groupe...(1)" : "...(2)"));
 }
 
 // Walks through the lines of the file, knowing where it is for the messages.
@@ -60,11 +61,11 @@ public:
     // The file ended, or a "~" came, where `what` was expected.
     Error truncated(const std::string& what) const
     {
-        const std::string where = atEnd() ? "la fin du fichier" : "la ligne " + std::to_string(
-                                                                       m_next + 1);
+        const std::string where =
+            atEnd() ? "la fin du fichier" : "la ligne " + std::to_string(m_next + 1);
         return Error::truncatedSection(m_path, static_cast<int>(m_next + 1),
-                                       "Le fichier <" + m_path + "> s'arrête avant " + what +
-                                           " (" + where + ") ; le tableau garde ce qui a été lu");
+                                       "Le fichier <" + m_path + "> s'arrête avant " + what + " (" +
+                                           where + ") ; le tableau garde ce qui a été lu");
     }
     // The same with the numbered message of the program ("1-", "3-" ...) in front.
     Error prematureEnd(const char* prefix, const std::string& what) const
@@ -106,10 +107,10 @@ public:
         if (atEnd())
             return truncated("la fin de la section " + section);
         if (peek() != datafile::kSectionEnd)
-            return Error::truncatedSection(
-                m_path, lineNumber() + 1,
-                "Le fichier <" + m_path + ">, ligne " + std::to_string(lineNumber() + 1) +
-                    " : la section " + section + " devrait se terminer par ~");
+            return Error::truncatedSection(m_path, lineNumber() + 1,
+                                           "Le fichier <" + m_path + ">, ligne " +
+                                               std::to_string(lineNumber() + 1) + " : la section " +
+                                               section + " devrait se terminer par ~");
         ++m_next;
         return {};
     }
@@ -199,14 +200,26 @@ Result<void> readSelections(Cursor& cursor, std::array<engine::Selection, N>& se
 }
 
 // Section 1: the table takes the file's columns and every line up to "~" as a row.
-Result<int> readTable(Cursor& cursor, engine::AnalysisTable& table, const std::string& path,
-                      Feedback* feedback)
+Result<int> readTable(Cursor& cursor, const Lines& lines, engine::AnalysisTable& table,
+                      const std::string& path, Feedback* feedback)
 {
     std::vector<std::string> items;
     engine::splitCommaText(cursor.take(), items);
     const int width = std::max<int>(static_cast<int>(items.size()), 2);
+    // The analyses of the table, counted before any room is made: a wide header over many
+    // lines must be refused, not built.
+    long long analyses = 0;
+    size_t bytes = 0;
+    for (size_t i = static_cast<size_t>(cursor.lineNumber()); i < lines.size(); ++i) {
+        if (lines[i] == datafile::kSectionEnd)
+            break;
+        analyses += lines[i].empty() ? 0 : 1;
+    }
+    for (std::string_view line : lines)
+        bytes += line.size() + 1;
+    if (auto tooLarge = tableTooLarge(path, analyses, width, bytes))
+        return *tooLarge;
     table.setRowCount(1);
-    table.reserveRows(static_cast<int>(cursor.size()));
     table.setColumnCount(width);
     table.setAnalysisCount(0);
     for (int c = 0; c < width; ++c)
@@ -217,8 +230,8 @@ Result<int> readTable(Cursor& cursor, engine::AnalysisTable& table, const std::s
     int rows = 0;
     int droppedLines = 0;
     int firstDropped = 0;
-    // Room for every line left, and for each row its line's length: rows are made once.
-    table.reserveRows(table.rowCount() + static_cast<int>(cursor.size() - cursor.lineNumber()));
+    // Room for every analysis, and for each row its line's length: rows are made once.
+    table.reserveRows(table.rowCount() + static_cast<int>(analyses));
     while (!cursor.atEnd() && !cursor.atSectionEnd()) {
         std::string_view line = cursor.take();
         if (line.empty())
@@ -273,7 +286,7 @@ Result<void> readLabelSet(Cursor& cursor, std::vector<engine::LabelPosition>& la
         }
         engine::LabelPosition label;
         std::int64_t* fields[] = {&label.row, &label.pointX, &label.pointY, &label.labelX,
-                               &label.labelY};
+                                  &label.labelY};
         for (std::int64_t* field : fields) {
             auto value = cursor.integer(what);
             if (!value)
@@ -349,12 +362,11 @@ Result<void> readSettings(Cursor& cursor, Document& document, Feedback* feedback
     if (!place)
         return place.error();
     schoeller.placeTitle = std::move(*place);
-    if (auto rows = readFixedRows(cursor, schoeller.lineStyles, datafile::kSchoellerStyleRows,
-                                  "2-", "les styles de lignes de Schoeller");
+    if (auto rows = readFixedRows(cursor, schoeller.lineStyles, datafile::kSchoellerStyleRows, "2-",
+                                  "les styles de lignes de Schoeller");
         !rows)
         return rows;
-    if (auto s = readSelections(cursor, schoeller.selections, "3-",
-                                "les sélections de Schoeller");
+    if (auto s = readSelections(cursor, schoeller.selections, "3-", "les sélections de Schoeller");
         !s)
         return s;
     auto count = cursor.integer("le nombre de sélections de Schoeller");
@@ -437,21 +449,21 @@ Result<void> readSettings(Cursor& cursor, Document& document, Feedback* feedback
         if (cursor.peek() != set.marker)
             continue;
         cursor.take();
-        if (auto r = readLabelSet(cursor, *set.labels, set.withLetter,
-                                  "la position d'une étiquette");
+        if (auto r =
+                readLabelSet(cursor, *set.labels, set.withLetter, "la position d'une étiquette");
             !r)
             return r;
     }
     return {};
 }
 
-Result<ImportSummary> readDataLines(const Lines& lines, const std::string& path,
-                                    Document& document, const ImportOptions& options)
+Result<ImportSummary> readDataLines(const Lines& lines, const std::string& path, Document& document,
+                                    const ImportOptions& options)
 {
     if (lines.empty() || !engine::contains(lines.front(), datafile::kFirstLineMark))
         return notADataFile(path, '2');
     Cursor cursor(lines, path);
-    auto rows = readTable(cursor, document.table, path, options.feedback);
+    auto rows = readTable(cursor, lines, document.table, path, options.feedback);
     if (!rows)
         return rows.error();
     ImportSummary summary;
@@ -480,13 +492,12 @@ bool DataFileReader::canRead(const std::filesystem::path& path) const
     return !lines.empty() && engine::contains(lines.front(), datafile::kFirstLineMark);
 }
 
-Result<ImportSummary> DataFileReader::read(const std::filesystem::path& path,
-                                           Document& document,
+Result<ImportSummary> DataFileReader::read(const std::filesystem::path& path, Document& document,
                                            const ImportOptions& options) const
 {
+    // The reserved name "z_exe.vsq" means something to the window's start only (an empty
+    // table, nothing asked); a file of that name is read like any other.
     const std::string name = withoutQuotes(path);
-    if (std::filesystem::path(name).filename() == datafile::kReservedName)
-        return ImportSummary{};
     std::error_code ec;
     if (!std::filesystem::exists(name, ec))
         return Error::fileMissing(
@@ -496,13 +507,19 @@ Result<ImportSummary> DataFileReader::read(const std::filesystem::path& path,
     auto bytes = readFileBytes(name);
     if (!bytes)
         return bytes.error();
-    const std::string text = decodeOwnedText(std::move(*bytes));
+    size_t controls = 0;
+    const std::string text = decodeOwnedText(std::move(*bytes), nullptr, &controls);
     const Lines lines = splitLines(text);
-    return readDataLines(lines, name, document, options);
+    auto read = readDataLines(lines, name, document, options);
+    if (controls > 0 && options.feedback)
+        options.feedback->notify(Message("Le fichier <" + name + "> contient " +
+                                         std::to_string(controls) +
+                                         " caractères de contrôle (octets nuls ...), lus "
+                                         "comme des espaces"));
+    return read;
 }
 
-Result<engine::TextGrid> DataFileReader::preview(const std::filesystem::path& path,
-                                                 int rows) const
+Result<engine::TextGrid> DataFileReader::preview(const std::filesystem::path& path, int rows) const
 {
     auto bytes = readFileBytes(withoutQuotes(path));
     if (!bytes)
@@ -525,8 +542,8 @@ Result<ImportSummary> DataFileReader::readLines(const std::vector<std::string>& 
     return readDataLines(views, path, document, options);
 }
 
-Result<ImportSummary> DataFileReader::append(const std::filesystem::path& path,
-                                             Document& document, Feedback* feedback)
+Result<ImportSummary> DataFileReader::append(const std::filesystem::path& path, Document& document,
+                                             Feedback* feedback)
 {
     const std::string name = withoutQuotes(path);
     auto bytes = readFileBytes(name);
@@ -538,6 +555,15 @@ Result<ImportSummary> DataFileReader::append(const std::filesystem::path& path,
         return notADataFile(name, '1');
 
     engine::AnalysisTable& table = document.table;
+    long long appended = 0;
+    size_t fileBytes = 0;
+    for (size_t i = 1; i < lines.size() && lines[i] != datafile::kSectionEnd; ++i)
+        appended += lines[i].empty() ? 0 : 1;
+    for (std::string_view line : lines)
+        fileBytes += line.size() + 1;
+    if (auto tooLarge =
+            tableTooLarge(name, table.analysisCount() + appended, table.columnCount(), fileBytes))
+        return *tooLarge;
     const std::vector<std::string> fileColumns = engine::splitCommaText(lines.front());
     // For every table column from 1 on, the file column of the same name (case ignored).
     std::vector<int> source(static_cast<size_t>(table.columnCount()), -1);

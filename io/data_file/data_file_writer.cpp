@@ -59,18 +59,40 @@ public:
     // both read back the same and a file read and written again keeps its bytes.
     template <typename Cell> void cells(size_t count, Cell cell)
     {
+        appendCells(m_out, count, cell);
+        endLine();
+    }
+    template <typename Cell> static void appendCells(std::string& out, size_t count, Cell cell)
+    {
         if (count == 1 && (cell(0).empty() || cell(0) == " ")) {
-            line("\"\"");
+            out.append("\"\"");
             return;
         }
         for (size_t i = 0; i < count; ++i) {
             if (i > 0)
-                m_out.push_back(',');
+                out.push_back(',');
             const std::string_view text = cell(i);
             if (text != " ")
-                engine::appendCommaItem(m_out, text);
+                engine::appendCommaItem(out, text);
         }
-        endLine();
+    }
+    // The header row. The reader knows a data file by "n,Nom,Libellé" in its first line; a
+    // table whose first headers would not write those words (a header read as `Libellé"`, say)
+    // has the fixed names of its first three columns written instead, so that what is written
+    // always reads back.
+    void header(const engine::AnalysisTable& table)
+    {
+        static constexpr std::string_view kFixed[] = {"n", "Nom", "Libellé"};
+        const size_t count = static_cast<size_t>(table.columnCount());
+        std::string text;
+        appendCells(text, count, [&table](size_t c) { return table.cell(0, static_cast<int>(c)); });
+        if (!engine::contains(text, datafile::kFirstLineMark)) {
+            text.clear();
+            appendCells(text, count, [&table](size_t c) {
+                return c < 3 ? kFixed[c] : table.cell(0, static_cast<int>(c));
+            });
+        }
+        line(text);
     }
     void row(const TextRow& row)
     {
@@ -150,7 +172,9 @@ void writeSections(const Document& document, Sink& sink)
 
     // 1. The analysis table, header row first.
     const int rows = std::min(table.rowCount(), table.analysisCount() + 1);
-    for (int r = 0; r < rows; ++r)
+    if (rows > 0)
+        w.header(table);
+    for (int r = 1; r < rows; ++r)
         w.row(table, r);
     w.end();
 
@@ -217,9 +241,10 @@ std::vector<std::string> dataFileLines(const Document& document)
     return lines;
 }
 
-engine::Result<void> writeDataFile(const Document& document, const std::filesystem::path& path)
+engine::Result<void> writeDataFile(const Document& document, const std::filesystem::path& path,
+                                   AtomicWriteOptions options)
 {
-    AtomicFileWriter file(path);
+    AtomicFileWriter file(path, options);
     FileSink sink(file);
     writeSections(document, sink);
     return file.commit();
@@ -227,19 +252,19 @@ engine::Result<void> writeDataFile(const Document& document, const std::filesyst
 
 std::filesystem::path saveAsName(const std::filesystem::path& chosen)
 {
-    const std::string name = chosen.string();
-    if (engine::contains(engine::toUpper(name), ".VSQ"))
+    // The name itself, not its folders: "projet.vsq.d/essai" is saved as "essai.vsq" there.
+    if (engine::contains(engine::toUpper(chosen.filename().string()), ".VSQ"))
         return chosen;
-    return std::filesystem::path(name + ".vsq");
+    return std::filesystem::path(chosen.string() + ".vsq");
 }
 
-engine::Result<std::filesystem::path> saveDataFile(Document& document,
-                                                   const std::filesystem::path& chosen)
+engine::Result<std::filesystem::path>
+saveDataFile(Document& document, const std::filesystem::path& chosen, AtomicWriteOptions options)
 {
     const std::filesystem::path path = saveAsName(chosen);
     if (document.table.analysisCount() <= 0)
         return engine::Error::nothingToSave(path.string(), engine::Message().text(177).render());
-    if (auto written = writeDataFile(document, path); !written)
+    if (auto written = writeDataFile(document, path, options); !written)
         return written.error();
     document.fileName = path.string();
     document.modified = false;

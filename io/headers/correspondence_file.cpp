@@ -63,6 +63,9 @@ engine::Result<void> CorrespondenceFile::appendAliases(const std::filesystem::pa
     }
     const Encoding encoding = detectEncoding(bytes);
     const std::string text = decodeText(bytes);
+    // A UTF-16 file cannot take UTF-8 lines at its end: it becomes UTF-8 as a whole.
+    if (encoding == Encoding::Utf16LittleEndian || encoding == Encoding::Utf16BigEndian)
+        bytes = text;
     std::vector<std::string> known;
     for (std::string_view line : splitLines(text))
         known.emplace_back(line);

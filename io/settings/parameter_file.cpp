@@ -126,9 +126,12 @@ bool endsWithLineBreak(std::string_view text)
 // the line needs UTF-8 in a Windows-1252 file: then the whole file becomes UTF-8.
 std::string appendedBytes(const Contents& contents, std::string_view line)
 {
+    const bool utf16File = contents.encoding == Encoding::Utf16LittleEndian ||
+                           contents.encoding == Encoding::Utf16BigEndian;
     const bool utf8File = contents.encoding != Encoding::Windows1252;
     if (utf8File || fitsWindows1252(line)) {
-        std::string bytes = contents.bytes;
+        // A UTF-16 file cannot take UTF-8 bytes at its end: it becomes UTF-8 as a whole.
+        std::string bytes = utf16File ? contents.text : contents.bytes;
         if (!endsWithLineBreak(bytes))
             bytes += kLineEnd;
         bytes += utf8File ? std::string(line) : toWindows1252(line);
@@ -150,6 +153,8 @@ std::string settingsFileBytes(std::string_view text, Encoding previous)
     case Encoding::Utf8WithBom:
         return std::string(kByteOrderMark) + std::string(text);
     case Encoding::Utf8:
+    case Encoding::Utf16LittleEndian: // written back as UTF-8, which every editor reads
+    case Encoding::Utf16BigEndian:
         return std::string(text);
     case Encoding::Windows1252:
         break;

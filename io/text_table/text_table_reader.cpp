@@ -5,6 +5,7 @@
 
 #include "io/headers/header_recognition.h"
 #include "io/import/import_plan.h"
+#include "io/table_limits.h"
 #include "io/codepage/code_page.h"
 #include "io/text_file.h"
 
@@ -139,7 +140,11 @@ private:
     void push(std::string_view field, bool stored)
     {
         if (m_unescape && field.find('\\') != std::string_view::npos) {
-            m_store.push_back(unescapeTabField(field));
+            // A cell holds no line end: an escaped one comes back as a space.
+            std::string text = unescapeTabField(field);
+            std::replace(text.begin(), text.end(), '\n', ' ');
+            std::replace(text.begin(), text.end(), '\r', ' ');
+            m_store.push_back(std::move(text));
             m_fields.push_back(m_store.back());
             return;
         }
@@ -397,8 +402,14 @@ engine::Result<ImportSummary> TextTableReader::read(const std::filesystem::path&
     auto bytes = readFileBytes(path);
     if (!bytes)
         return bytes.error();
-    const std::string text = decodeOwnedText(std::move(*bytes));
-    return importViews(splitLines(text), path.string(), document, options);
+    size_t controls = 0;
+    const std::string text = decodeOwnedText(std::move(*bytes), nullptr, &controls);
+    auto imported = importViews(splitLines(text), path.string(), document, options);
+    if (imported && controls > 0 && options.report)
+        options.report->notes.push_back(std::to_string(controls) +
+                                        " caractères de contrôle (octets nuls ...) lus comme des "
+                                        "espaces");
+    return imported;
 }
 
 engine::Result<engine::TextGrid> TextTableReader::preview(const std::filesystem::path& path,
@@ -488,8 +499,13 @@ engine::Result<ImportPlan> TextTableReader::planViews(const std::vector<std::str
     }
     plan.context.defaultUnit = plan.defaultUnit;
 
+    size_t bytes = 0;
+    for (std::string_view line : lines)
+        bytes += line.size() + 1;
     FieldSplitter splitter(plan.separator, plan.ownFormat);
     const std::vector<std::string_view> headerFields = splitter.split(lines[header.line]);
+    if (auto tooLarge = tableTooLarge(path, 0, static_cast<long long>(headerFields.size()), bytes))
+        return *tooLarge;
     std::vector<std::string> headers;
     headers.reserve(headerFields.size());
     for (std::string_view field : headerFields)
@@ -534,6 +550,10 @@ engine::Result<ImportPlan> TextTableReader::planViews(const std::vector<std::str
         if (plan.sample.size() < kSampleRows)
             plan.sample.emplace_back(fields.begin(), fields.end());
     }
+    const long long width = document.table.columnCount() +
+                            (plan.ownFormat ? static_cast<long long>(headers.size()) : 0);
+    if (auto tooLarge = tableTooLarge(path, plan.analyses, width, bytes))
+        return *tooLarge;
     return plan;
 }
 

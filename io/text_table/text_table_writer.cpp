@@ -27,26 +27,27 @@ constexpr size_t kPiece = size_t{1} << 20; // bytes of text converted and writte
 constexpr std::array<std::string_view, 4> kRyznarLangelierFields = {"Ryznar", "R-tendance",
                                                                     "Langelier", "L-tendance"};
 
+// A backslash, a tab, a line end, or another control character (written as a space).
 bool needsEscape(char c)
 {
-    return c == '\\' || c == '\t' || c == '\n' || c == '\r';
+    const auto b = static_cast<unsigned char>(c);
+    return c == '\\' || b < 0x20 || b == 0x7F;
 }
 
 // The position of the first character that needs an escape, or the text's size. Cells are
-// mostly digits, spaces and letters: eight bytes are tested at once for a byte below 0x20 or a
-// backslash, and only a word that holds one is looked at byte by byte.
+// mostly digits, spaces and letters: eight bytes are tested at once for a byte below 0x20, a
+// backslash or a delete, and only a word that holds one is looked at byte by byte.
 size_t firstToEscape(std::string_view text)
 {
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    auto zeroByte = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };
     size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {
         std::uint64_t word;
         std::memcpy(&word, text.data() + i, 8);
-        const std::uint64_t backslashes = word ^ (kOnes * '\\');
         const std::uint64_t below32 = (word - kOnes * 0x20) & ~word & kHighs;
-        const std::uint64_t zeros = (backslashes - kOnes) & ~backslashes & kHighs;
-        if ((below32 | zeros) == 0)
+        if ((below32 | zeroByte(word ^ (kOnes * '\\')) | zeroByte(word ^ (kOnes * 0x7F))) == 0)
             continue;
         for (size_t k = i; k < i + 8; ++k)
             if (needsEscape(text[k]))
@@ -58,25 +59,29 @@ size_t firstToEscape(std::string_view text)
     return text.size();
 }
 
+// A cell as one field: "\" -> "\\", tab -> "\t", LF -> "\n", CR -> "\r"; any other control
+// character (a NUL byte ...) becomes a space, which no reader mistakes for anything.
 void appendEscaped(std::string& out, std::string_view text)
 {
     size_t start = 0;
     for (size_t i = firstToEscape(text); i < text.size();
          i = start + firstToEscape(text.substr(start))) {
         out.append(text.substr(start, i - start));
-        out.push_back('\\');
         switch (text[i]) {
         case '\t':
-            out.push_back('t');
+            out.append("\\t");
             break;
         case '\n':
-            out.push_back('n');
+            out.append("\\n");
             break;
         case '\r':
-            out.push_back('r');
+            out.append("\\r");
+            break;
+        case '\\':
+            out.append("\\\\");
             break;
         default:
-            out.push_back('\\');
+            out.push_back(' ');
             break;
         }
         start = i + 1;
@@ -271,7 +276,7 @@ engine::Result<void> writeTabText(const engine::Document& document,
 {
     const TabTextFormatter formatter(document, options);
     const std::string_view lineEnd = options.windows1252 ? "\r\n" : "\n";
-    AtomicFileWriter writer(path);
+    AtomicFileWriter writer(path, {.replaceReadOnly = options.replaceReadOnly});
     std::string piece;
     piece.reserve(kPiece + (size_t{64} << 10));
     auto flush = [&] {

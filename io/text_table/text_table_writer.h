@@ -30,6 +30,8 @@ struct TabTextOptions {
     SourceUnit outputUnit = SourceUnit::MgPerL;
     // Molar masses and charges for meq/L and mmol/L; the built-in table when null.
     const engine::SpeciesTable* species = nullptr; // not owned
+    // Replace an output file that the user has no write permission for; false: refuse it.
+    bool replaceReadOnly = false;
 };
 
 // The text lines (UTF-8, without line ends) of a document's table: the header, then one line per

@@ -12,9 +12,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace vsq::cli {
 namespace {
@@ -169,6 +178,14 @@ TEST(Cli, BadInputsStopWithAClearMessageAndStatusTwo)
         {"not a data file", {"summary", notData.string()}, "faux.vsq"},
         {"truncated settings", {"summary", cut.string()}, "coupe.vsq"},
         {"no analysis to write", {"convert", noAnalysis.string(), "-o", "x.tsv"}, "aucune analyse"},
+        // The message names the file read and the file not written.
+        {"no analysis, named", {"convert", noAnalysis.string(), "-o", "x.tsv"}, "vide.csv"},
+        {"no analysis, output named",
+         {"convert", noAnalysis.string(), "-o", "x.tsv"},
+         "<x.tsv> n'est pas écrit"},
+        {"a missing file of the reserved name",
+         {"summary", (dir / "absent" / "z_exe.vsq").string()},
+         "z_exe.vsq"},
         {"unknown unit given", {"convert", noUnit.string(), "--unit", "ppm", "-o", "x.vsq"}, "ppm"},
     };
     for (const Case& c : cases) {
@@ -274,6 +291,12 @@ TEST(Cli, ComputeOptionsChangeTheResults)
     CliRun missing = runCli({"compute", input, "--database", (dir / "absent.dat").string()}, dir);
     EXPECT_EQ(missing.status, kExitInput);
     EXPECT_NE(missing.err.find("absent.dat"), std::string::npos);
+    // Random bytes are no PHREEQC database.
+    const auto noise = dir.write("bruit.dat", std::string("\x8F\x01garbage\xFF\n", 11));
+    CliRun notADatabase = runCli({"compute", input, "--database", noise.string()}, dir);
+    EXPECT_EQ(notADatabase.status, kExitInput);
+    EXPECT_NE(notADatabase.err.find("bruit.dat"), std::string::npos) << notADatabase.err;
+    EXPECT_NE(notADatabase.err.find("PHREEQC"), std::string::npos) << notADatabase.err;
 }
 
 TEST(Cli, APublishedTableWithItsReportAndTheUsersChoices)
@@ -363,6 +386,272 @@ TEST(Cli, TheProgramItselfExitsWithTheStatus)
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), kExitInput);
+}
+
+// A read-only output is refused with the reason and the way round it, for both writers and both
+// verbs that write; --force replaces it, and it stays read-only.
+TEST(Cli, AReadOnlyOutputIsReplacedOnlyWithForce)
+{
+    test::TempDir dir;
+    const std::string input = kShared + "/workbooks/lab_meq.csv";
+    const std::string database = std::string(VSQ_DATA_DIR) + "/wateq4f.dat";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args; // the output comes after
+        const char* output;
+        const char* startsWith; // the file written
+    };
+    const Case cases[] = {
+        {"convert to a data file", {"convert", input, "--quiet"}, "sortie.vsq", "n,Nom,"},
+        {"convert to tab text", {"convert", input, "--quiet"}, "sortie.tsv", "n\tNom\t"},
+        {"compute to a data file",
+         {"compute", input, "--quiet", "--database", database},
+         "calcul.vsq",
+         "n,Nom,"},
+        {"compute to tab text",
+         {"compute", input, "--quiet", "--database", database},
+         "calcul.tsv",
+         "n\tNom\t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto output = dir.write(c.output, "ancien contenu");
+        std::filesystem::permissions(output, std::filesystem::perms(0444));
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-o", output.string()});
+
+        CliRun refused = runCli(args, dir);
+        EXPECT_EQ(refused.status, kExitInput);
+        EXPECT_NE(refused.err.find("<" + output.string() + "> est en lecture seule"),
+                  std::string::npos)
+            << refused.err;
+        EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+        EXPECT_EQ(test::readBytes(output), "ancien contenu");
+
+        args.push_back("--force");
+        CliRun forced = runCli(args, dir);
+        ASSERT_EQ(forced.status, kExitOk) << forced.err;
+        EXPECT_EQ(test::readBytes(output).rfind(c.startsWith, 0), 0u);
+        EXPECT_EQ(std::filesystem::status(output).permissions(), std::filesystem::perms(0444));
+    }
+}
+
+// The names of the temporary files of a save in `dir`.
+std::vector<std::string> temporariesIn(const std::filesystem::path& dir)
+{
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        if (entry.path().filename().string().find(".tmp-") != std::string::npos)
+            found.push_back(entry.path().filename().string());
+    return found;
+}
+
+std::string describeStatus(int status)
+{
+    if (WIFEXITED(status))
+        return "exit " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return std::string("killed by ") + strsignal(WTERMSIG(status));
+    return "status " + std::to_string(status);
+}
+
+// vasquels-cli as a process of its own, stdout and stderr into files of `dir`; killed and
+// reaped at the end of the scope if it still runs.
+class CliProcess {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    CliProcess(std::vector<std::string> args, const test::TempDir& dir,
+               rlim_t fileSizeLimit = RLIM_INFINITY)
+    {
+        args.insert(args.begin(), {VSQ_CLI_PATH, "--program-dir", dir.path().string()});
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const int out = ::open((dir / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open((dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        m_started = Clock::now();
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // Nothing but async-signal-safe calls until exec.
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(err, STDERR_FILENO);
+            if (fileSizeLimit != RLIM_INFINITY) {
+                rlimit limit{};
+                ::getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = fileSizeLimit;
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(out);
+        ::close(err);
+    }
+    ~CliProcess()
+    {
+        if (m_pid > 0 && !m_status) {
+            ::kill(m_pid, SIGKILL);
+            wait();
+        }
+    }
+    CliProcess(const CliProcess&) = delete;
+    CliProcess& operator=(const CliProcess&) = delete;
+
+    bool started() const { return m_pid > 0; }
+    Clock::time_point startedAt() const { return m_started; }
+    bool running()
+    {
+        int status = 0;
+        if (!m_status && ::waitpid(m_pid, &status, WNOHANG) == m_pid)
+            m_status = status;
+        return !m_status;
+    }
+    void signal(int signal) const { ::kill(m_pid, signal); }
+    int wait()
+    {
+        int status = 0;
+        while (!m_status)
+            if (::waitpid(m_pid, &status, 0) == m_pid)
+                m_status = status;
+            else if (errno != EINTR)
+                m_status = -1;
+        return *m_status;
+    }
+
+private:
+    pid_t m_pid = -1;
+    Clock::time_point m_started;
+    std::optional<int> m_status;
+};
+
+// Waits until a temporary file in `dir` holds at least `bytes`; false when the program ended
+// first.
+bool waitForTemporary(CliProcess& process, const std::filesystem::path& dir, uintmax_t bytes)
+{
+    while (process.running()) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+            if (entry.path().filename().string().find(".tmp-") == std::string::npos)
+                continue;
+            const uintmax_t size = std::filesystem::file_size(entry.path(), ec);
+            if (!ec && size >= bytes)
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+// The real program on a save of 100,000 analyses (some 250 MB of data file) over an older
+// output file, interrupted at several points. The table is written once for all the cases.
+class CliInterruptedSave : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_tables = std::make_unique<test::TempDir>();
+        std::string table = "#unit=mg/L\r\nNom\tpH\tCa\tMg\tNa\tHCO3\tCl\tSO4\r\n";
+        table.reserve(size_t{4} << 20);
+        for (int i = 1; i <= 100000; ++i)
+            table += "Forage " + std::to_string(i) + "\t7.2\t" + std::to_string(20 + i % 50) +
+                     "\t12\t15\t305\t25\t45\r\n";
+        s_input = s_tables->write("grand.txt", table);
+    }
+    static void TearDownTestSuite() { s_tables.reset(); }
+
+    // Computes the table and saves it to `output`.
+    static std::vector<std::string> saveTo(const std::filesystem::path& output)
+    {
+        return {"compute",
+                s_input.string(),
+                "-o",
+                output.string(),
+                "--quiet",
+                "--database",
+                std::string(VSQ_DATA_DIR) + "/wateq4f.dat"};
+    }
+
+    static constexpr const char* kOld = "n,Nom,Libell\xE9\r\n1,Ancienne,x\r\n~\r\n";
+
+    static inline std::unique_ptr<test::TempDir> s_tables;
+    static inline std::filesystem::path s_input;
+};
+
+TEST_F(CliInterruptedSave, ASignalLeavesTheOldOutputWholeAndNoTemporary)
+{
+    enum class When {
+        AtOnce,
+        TemporaryHolds, // `bytes` in the temporary file: during the write
+        PartOfTheWay,   // `fraction` of the time the write took to begin: reading or computing
+    };
+    struct Case {
+        const char* name;
+        int signal;
+        When when;
+        uintmax_t bytes;
+        double fraction;
+    };
+    // In this order: the time to the write is measured by the case that waits for it.
+    const Case cases[] = {
+        {"at once", SIGTERM, When::AtOnce, 0, 0},
+        {"as the write begins", SIGTERM, When::TemporaryHolds, 0, 0},
+        {"a tenth of the way", SIGTERM, When::PartOfTheWay, 0, 0.1},
+        {"three tenths of the way", SIGTERM, When::PartOfTheWay, 0, 0.3},
+        {"three fifths of the way", SIGTERM, When::PartOfTheWay, 0, 0.6},
+        {"Ctrl-C in the middle of the write", SIGINT, When::TemporaryHolds, 32 << 20, 0},
+    };
+    test::TempDir dir;
+    const auto output = dir / "sortie.vsq";
+    CliProcess::Clock::duration toTheWrite{};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("sortie.vsq", kOld);
+        CliProcess process(saveTo(output), dir);
+        ASSERT_TRUE(process.started());
+        switch (c.when) {
+        case When::AtOnce:
+            break;
+        case When::TemporaryHolds:
+            ASSERT_TRUE(waitForTemporary(process, dir.path(), c.bytes))
+                << "ended before its write: " << describeStatus(process.wait());
+            if (c.bytes == 0)
+                toTheWrite = CliProcess::Clock::now() - process.startedAt();
+            break;
+        case When::PartOfTheWay:
+            ASSERT_GT(toTheWrite.count(), 0) << "the case that measures it comes first";
+            std::this_thread::sleep_until(
+                process.startedAt() +
+                std::chrono::duration_cast<CliProcess::Clock::duration>(toTheWrite * c.fraction));
+            ASSERT_TRUE(process.running()) << "ended before the signal";
+            break;
+        }
+        process.signal(c.signal);
+        const int status = process.wait();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal)
+            << describeStatus(status) << "\n"
+            << test::readBytes(dir / "stderr.txt");
+        EXPECT_EQ(test::readBytes(output), kOld);
+        EXPECT_EQ(temporariesIn(dir.path()), std::vector<std::string>());
+    }
+}
+
+TEST_F(CliInterruptedSave, AFileSizeLimitStopsTheSaveWithItsReason)
+{
+    test::TempDir dir;
+    const auto output = dir.write("sortie.vsq", kOld);
+    CliProcess process(saveTo(output), dir, rlim_t{8} << 20);
+    ASSERT_TRUE(process.started());
+    const int status = process.wait();
+    const std::string err = test::readBytes(dir / "stderr.txt");
+    ASSERT_TRUE(WIFEXITED(status)) << describeStatus(status) << "\n" << err;
+    EXPECT_EQ(WEXITSTATUS(status), kExitInput);
+    EXPECT_NE(err.find("<" + output.string() + "> ne peut pas être écrit"), std::string::npos)
+        << err;
+    EXPECT_NE(err.find(std::strerror(EFBIG)), std::string::npos) << err;
+    EXPECT_EQ(test::readBytes(output), kOld);
+    EXPECT_EQ(temporariesIn(dir.path()), std::vector<std::string>());
 }
 
 } // namespace

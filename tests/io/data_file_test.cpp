@@ -173,6 +173,28 @@ TEST(DataFile, CellsHoldingTabsKeepTheirPlace)
                 << row << " " << column;
 }
 
+// Found by fuzzing: a first line that goes on from "Libellé" with a quote reads, and its
+// header was written quoted, so that the copy no longer began "n,Nom,Libellé" and was refused.
+TEST(DataFile, AFirstLineWithAStrayQuoteIsWrittenSoThatItReadsBack)
+{
+    test::TempDir dir;
+    Document d;
+    ASSERT_TRUE(
+        readFile(std::filesystem::path(VSQ_TEST_DATA_DIR) / "data_file_header_libelle_with_quote.vsq",
+                 d, nullptr, false)
+            .has_value());
+    d.table.setRowCount(2);
+    d.table.setAnalysisCount(1);
+    d.table.setCell(1, 1, "S1");
+    writeToBytes(d, dir, "copy.vsq");
+    Document back;
+    const auto reread = readFile(dir / "copy.vsq", back);
+    ASSERT_TRUE(reread.has_value()) << reread.error().message;
+    EXPECT_EQ(back.table.cell(0, 2), "Libellé");
+    EXPECT_EQ(back.table.cell(1, 1), "S1");
+    EXPECT_EQ(back.table.columnCount(), d.table.columnCount());
+}
+
 TEST(DataFile, IsWindows1252WithCrLfAndItsSectionsInOrder)
 {
     test::TempDir dir;
@@ -391,15 +413,20 @@ TEST(DataFile, WithoutSettingsOnlyTheTableIsRead)
     EXPECT_EQ(d.piper.title, "Diagramme de Piper");
 }
 
-TEST(DataFile, TheReservedNameIsIgnored)
+// The reserved name is the window's start's business: the reader reads such a file, and a
+// missing one is an error naming it.
+TEST(DataFile, TheReservedNameIsReadLikeAnyOther)
 {
     test::TempDir dir;
     writeToBytes(sampleDocument(), dir, "z_exe.vsq");
     Document d;
     auto result = readFile(dir / "z_exe.vsq", d);
     ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(result->analyses, 0);
-    EXPECT_EQ(d.table.analysisCount(), 0);
+    EXPECT_EQ(result->analyses, 3);
+    auto missing = readFile(dir / "absent" / "z_exe.vsq", d);
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error().cause, ErrorCause::FileMissing);
+    EXPECT_NE(missing.error().message.find("z_exe.vsq"), std::string::npos);
 }
 
 TEST(DataFile, AppendMatchesColumnsByNameIgnoringCase)

@@ -854,7 +854,10 @@ TEST(OpenFile, TheContentSaysWhichReaderReadsAFile)
         {"donnees_utf8.csv", "n,Nom,Libellé,Date\n", FileKind::DataFile},
         {"classeur.xlsx", std::string("PK\x03\x04rest", 8), FileKind::Workbook},
         {"ancien.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8), FileKind::Workbook},
-        {"utf16.txt", std::string("N\0o\0m\0", 6), FileKind::Binary},
+        {"utf16.txt", std::string("N\0o\0m\0\t\0C\0a\0", 12), FileKind::TextTable},
+        {"image.bin", std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x0b\x0e\x0f", 11),
+         FileKind::Binary},
+        {"nul.txt", std::string("Nom\tCa\nP\0\t1\n", 11), FileKind::TextTable},
         {"faux.vsq", "bonjour\r\n", FileKind::DataFile},
     };
     for (const Case& c : cases)

@@ -28,8 +28,9 @@ namespace {
 
 using engine::Document;
 
-// The awkward texts that the example rows receive.
-const std::string kLabelWithBreaks = "Grès\tfissuré\nsous-sol";
+// The awkward texts that the example rows receive. Other control characters (a NUL byte, 0x01)
+// are written as spaces.
+const std::string kLabelWithBreaks = std::string("Grès\tfissuré\nsous-sol\0\x01" "fin", 28);
 const std::string kNameWithBackslashes = "C:\\sources\\t1\\";
 const std::string kDateWithCarriageReturn = "18/06/2016\r";
 
@@ -329,8 +330,9 @@ TEST(TabTextWriter, AwkwardTextsComeOutEscapedOnOneLineAndUnescapeToThemselves)
         options.plain = plain;
         const std::vector<std::string> lines = tabTextLines(*example.document, options);
         const auto awkward = fields(lines[static_cast<size_t>(example.awkward)]);
-        EXPECT_EQ(awkward[at(engine::header::label)], "Grès\\tfissuré\\nsous-sol");
-        EXPECT_EQ(unescapeTabField(awkward[at(engine::header::label)]), kLabelWithBreaks);
+        EXPECT_EQ(awkward[at(engine::header::label)], "Grès\\tfissuré\\nsous-sol  fin");
+        EXPECT_EQ(unescapeTabField(awkward[at(engine::header::label)]),
+                  "Grès\tfissuré\nsous-sol  fin");
         EXPECT_EQ(awkward[at(engine::header::name)], "C:\\\\sources\\\\t1\\\\");
         EXPECT_EQ(unescapeTabField(awkward[at(engine::header::name)]), kNameWithBackslashes);
         // The plain form trims the value, its carriage return with it.
