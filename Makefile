@@ -4,8 +4,9 @@ BUILD_TYPE  ?= RelWithDebInfo
 JOBS        ?= $(shell nproc)
 EXAMPLE     ?= data/examples/exemple.vsq
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test bench demo clean
+.PHONY: all deps configure build run test bench demo fuzz clean
 
 all: build
 
@@ -44,6 +45,15 @@ demo: build
 	@$(BUILD)/bin/vasquels-cli convert $(EXAMPLE) -o $(BUILD)/demo/exemple.tsv
 	@$(BUILD)/bin/vasquels-cli value $(EXAMPLE) --column Ca --unit meq/L
 	@$(BUILD)/bin/vasquels-cli compute $(EXAMPLE) --model davies -o $(BUILD)/demo/exemple_davies.vsq
+
+# Every fuzz target (clang, libFuzzer, address and undefined-behaviour sanitizers) built in
+# build-fuzz and run FUZZ_SECONDS each; stops at the first finding and names its reproducer.
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DVSQ_FUZZ=ON -DVSQ_WERROR=ON -DVSQ_BUILD_APP=OFF -DVSQ_BUILD_TESTS=OFF \
+		-DVSQ_BUILD_BENCH=OFF >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+	@bash scripts/run_fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-release $(BUILD)-asan

@@ -9,8 +9,14 @@ namespace vsq::engine {
 
 namespace {
 
-// Blocks of 4 MiB: two huge pages; a piece larger than that gets a block of its own.
+// Blocks of 4 MiB: two huge pages; a piece larger than that gets a block of its own. The fuzz
+// build sets a smaller block (VSQ_TEXT_ARENA_BLOCK bytes): under the sanitizers every fresh
+// 4 MiB block costs milliseconds of page faults, and small blocks send rows across borders more.
+#ifdef VSQ_TEXT_ARENA_BLOCK
+constexpr std::size_t kBlockSize = VSQ_TEXT_ARENA_BLOCK;
+#else
 constexpr std::size_t kBlockSize = std::size_t{4} << 20;
+#endif
 
 } // namespace
 

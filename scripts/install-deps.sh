@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
     # build, tests, benchmarks
     cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+    # fuzzing (make fuzz): clang and its libFuzzer runtime
+    clang libclang-rt-14-dev
     # windows, canvas, printing, clipboard, images, vector export
     qt6-base-dev qt6-svg-dev libgl-dev
     # workbooks: .xlsx/.ods (zipped XML), .xls, .xlsx templates
