@@ -478,6 +478,11 @@ public:
             // Nothing but async-signal-safe calls until exec.
             ::dup2(out, STDOUT_FILENO);
             ::dup2(err, STDERR_FILENO);
+            // The default actions, as for a program started from a terminal: a test run from
+            // a background job inherits SIGINT ignored, one run under nohup SIGHUP.
+            ::signal(SIGINT, SIG_DFL);
+            ::signal(SIGHUP, SIG_DFL);
+            ::signal(SIGTERM, SIG_DFL);
             if (fileSizeLimit != RLIM_INFINITY) {
                 rlimit limit{};
                 ::getrlimit(RLIMIT_FSIZE, &limit);

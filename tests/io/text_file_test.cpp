@@ -415,6 +415,9 @@ TEST(AtomicFileWriterDeathTest, ASignalRemovesTheTemporariesAndStillEndsTheProgr
         const fs::path target = dir.write("sortie.vsq", "ancien contenu");
         EXPECT_EXIT(
             {
+                // The default action, as for a program started from a terminal: a test run
+                // from a background job inherits SIGINT ignored, one run under nohup SIGHUP.
+                std::signal(c.signal, SIG_DFL);
                 if (c.handlers)
                     removeTemporariesOnSignals();
                 // Two saves at once, one of them large.
