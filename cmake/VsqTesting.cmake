@@ -11,6 +11,7 @@ function(vsq_add_gtest name)
         VSQ_DATA_DIR="${VSQ_DATA_DIR}"
         VSQ_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
         VSQ_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    vsq_include_root(${name} PRIVATE tests/support)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -1,4 +1,4 @@
-// The constants table: built-in equilibria, a PHREEQC database read into rows, log K at any T.
+// The constants table: built-in equilibria, comma-text rows, log K at any temperature.
 #include "constants_table.h"
 
 #include "comma_text.h"
@@ -15,7 +15,6 @@ namespace {
 
 constexpr long double kReferenceTemperature = 298.15L; // K, 25 degrees C
 constexpr long double kCelsiusToKelvin = 273.15L;      // K
-constexpr long double kJoulesPerCalorie = 4.18L;       // J/cal, as in the van 't Hoff term
 constexpr long double kGasConstant = 8.3143L;          // J/(mol.K)
 constexpr long double kLogKLimit = 4000;               // larger |log K| values are absurd
 
@@ -76,41 +75,6 @@ bool sameName(std::string_view a, std::string_view b)
     return true;
 }
 
-// A database line cut into fields at runs of blanks and tabs.
-std::vector<std::string_view> databaseFields(std::string_view line)
-{
-    std::vector<std::string_view> fields;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-            ++i;
-        const size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t')
-            ++i;
-        if (i > start)
-            fields.push_back(line.substr(start, i - start));
-    }
-    return fields;
-}
-
-std::string_view fieldOf(const std::vector<std::string_view>& fields, size_t n) // n from 1
-{
-    return n >= 1 && n <= fields.size() ? fields[n - 1] : std::string_view();
-}
-
-// A number of the database as a cell text. PHREEQC writes exponents with a lower-case "e"
-// ("7.8981e-3"), which the table's number parsing would stop at (reading 7.8981): it is
-// written "E" so the cell reads its true value.
-std::string databaseNumber(std::string_view field)
-{
-    std::string text(field);
-    for (char& c : text) {
-        if (c == 'e')
-            c = 'E';
-    }
-    return text;
-}
-
 } // namespace
 
 long double analyticalLogK(long double a, long double b, long double c, long double d,
@@ -136,11 +100,7 @@ ConstantsTable::ConstantsTable(char separator)
     m_grid.push_back(toRow(kHeader));
     for (const BuiltinRow& cells : kCarbonateRows) {
         addRow(toRow(cells));
-        const int row = equilibriumCount();
-        const long double logK25 =
-            analyticalLogK(cellValue(row, A), cellValue(row, B), cellValue(row, C),
-                           cellValue(row, D), cellValue(row, E), kReferenceTemperature);
-        m_grid.back()[LogK25] = formatDecimals(logK25, 2, m_separator);
+        setLogK25FromAnalytical(equilibriumCount());
     }
 }
 
@@ -184,106 +144,17 @@ std::vector<std::string> ConstantsTable::toCommaLines() const
     return lines;
 }
 
-void ConstantsTable::readPhreeqcDatabase(const std::vector<std::string>& lines)
+void ConstantsTable::setLogK25FromAnalytical(int row)
 {
-    size_t i = 0;
-    while (i < lines.size() && trimmed(lines[i]) != "SOLUTION_SPECIES")
-        ++i;
-    if (i < lines.size())
-        ++i;
-
-    char kind = 'i'; // "i" solution species, "p" phases
-    bool entryOpened = false; // lines before the first entry must not touch the built-in rows
-    for (; i < lines.size(); ++i) {
-        std::string_view line = lines[i];
-        if (trimmed(line) == "EXCHANGE_MASTER_SPECIES")
-            break;
-        if (trimmed(line) == "PHASES") {
-            kind = 'p';
-            continue;
-        }
-        // A commented entry ("#       log_k 6.351") is taken in: dropping the "#" leaves it
-        // indented, so it belongs to the entry above; "#H3SiO4-   13" keeps opening its own.
-        if (contains(line, "#  "))
-            line.remove_prefix(1);
-        const std::string_view text = trimmed(line);
-        if (text.empty())
-            continue;
-
-        const bool firstColumn = line.front() != ' ' && line.front() != '\t';
-        if (firstColumn && text != "#") {
-            std::string_view entry = text;
-            if (entry.front() == '#')
-                entry.remove_prefix(1);
-            const auto fields = databaseFields(entry);
-            const std::string_view first = fieldOf(fields, 1);
-            std::string name;
-            if (contains(entry, "Calcite"))
-                name = "Kc";
-            else if (contains(entry, "Aragonite"))
-                name = "Kr";
-            else if (contains(entry, "Dolomite") && !contains(entry, "(d)"))
-                name = "Kd";
-            else if (contains(entry, "Gypsum"))
-                name = "Kg";
-            else if (contains(entry, "Anhydrite"))
-                name = "Ka";
-            else {
-                const size_t blank = entry.find_first_of(" \t");
-                const std::string_view rest =
-                    blank == std::string_view::npos ? std::string_view()
-                                                    : trimmed(entry.substr(blank));
-                if (!rest.empty() && isNumeric(rest, m_separator))
-                    name = std::string("K") + kind + std::string(rest);
-                else
-                    name = "K" + std::string(first.substr(0, 3));
-            }
-            TextRow row(ColumnCount);
-            row[Number] = std::to_string(m_grid.size()); // the new row count minus one
-            row[Mineral] = std::string(first);
-            row[Name] = std::move(name);
-            m_grid.push_back(std::move(row));
-            entryOpened = true;
-        }
-
-        if (!entryOpened)
-            continue;
-        TextRow& last = m_grid.back();
-        if (contains(text, "="))
-            last[Equilibrium] = std::string(text);
-        if (contains(text, "log_k")) {
-            std::string value = databaseNumber(fieldOf(databaseFields(text), 2));
-            for (char& c : value) {
-                if (c == '.' || c == ',')
-                    c = m_separator;
-            }
-            last[LogK25] = std::move(value);
-        }
-        if (contains(text, "delta_h")) {
-            const std::string withoutUnit = replaceAll(text, "kcal", "");
-            const auto fields = databaseFields(withoutUnit);
-            std::string enthalpy = databaseNumber(fieldOf(fields, 2));
-            // PHREEQC also takes enthalpies in kJ/mol; the column and the van 't Hoff term
-            // are in kcal/mol, so such a value is converted rather than read 4.18 times too
-            // large.
-            const std::string unit = toUpper(fieldOf(fields, 3));
-            if (!enthalpy.empty() && (unit == "KJ" || unit == "KJ/MOL")) {
-                const long double kilojoules = parseNumber(enthalpy, m_separator);
-                enthalpy = formatGeneral(kilojoules / kJoulesPerCalorie, 10, m_separator);
-            }
-            last[Enthalpy] = std::move(enthalpy);
-        }
-        if (contains(text, "analytic")) {
-            const auto fields = databaseFields(text);
-            for (int k = 0; k < 5; ++k)
-                last[static_cast<size_t>(A + k)] = databaseNumber(fieldOf(fields, 2 + k));
-            const int row = equilibriumCount();
-            const long double logK25 =
-                analyticalLogK(cellValue(row, A), cellValue(row, B), cellValue(row, C),
-                               cellValue(row, D), cellValue(row, E), kReferenceTemperature);
-            last[LogK25] = formatDecimals(logK25, 2, m_separator);
-        }
-    }
+    if (row < 1 || static_cast<size_t>(row) >= m_grid.size())
+        return;
+    const long double logK25 =
+        analyticalLogK(cellValue(row, A), cellValue(row, B), cellValue(row, C), cellValue(row, D),
+                       cellValue(row, E), kReferenceTemperature);
+    TextRow& cells = m_grid[static_cast<size_t>(row)];
+    if (cells.size() < ColumnCount)
+        cells.resize(ColumnCount);
+    cells[LogK25] = formatDecimals(logK25, 2, m_separator);
 }
 
 int ConstantsTable::findRow(std::string_view name) const

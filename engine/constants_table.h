@@ -1,4 +1,5 @@
-// The constants table: one equilibrium per row, log K evaluated at any temperature.
+// The constants table: one equilibrium per row, log K evaluated at any temperature. The files it
+// is read from (saved comma text, PHREEQC database) are io's.
 #pragma once
 
 #include "message.h"
@@ -9,6 +10,9 @@
 #include <vector>
 
 namespace vsq::engine {
+
+// J/cal: the calorie of the enthalpy column ("dH[kcal/Mol]") and of the van 't Hoff term.
+inline constexpr long double kJoulesPerCalorie = 4.18L;
 
 // One row's log K as an equation with its numbers read once; it evaluates like
 // ConstantsTable::logK(row, tk) for as long as the row's cells stay as they were.
@@ -52,11 +56,9 @@ public:
     void setFromCommaLines(const std::vector<std::string>& lines);
     // Every row, header first, as comma-text lines (what "wateq4f_comma.dat" holds).
     std::vector<std::string> toCommaLines() const;
-    // Reads the lines of a PHREEQC-format database ("wateq4f.dat"): the solution species and
-    // phases, after rows 1 to 3, up to "EXCHANGE_MASTER_SPECIES". Tabs and runs of blanks both
-    // separate fields. Exponents written "e" are stored as "E" (the cell parsing stops at "e"),
-    // and a "delta_h" given in kJ is stored converted to kcal/mol.
-    void readPhreeqcDatabase(const std::vector<std::string>& lines);
+    // Sets "Log(K(25))" of a row from its analytical expression (columns A to E), written with
+    // two decimals; for rows whose database gives the expression.
+    void setLogK25FromAnalytical(int row);
 
     TextGrid& grid() { return m_grid; }
     const TextGrid& grid() const { return m_grid; }

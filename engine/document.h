@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analysis_table.h"
+#include "canonical_columns.h"
 #include "text_grid.h"
 
 #include <algorithm>
@@ -71,8 +72,8 @@ struct StiffSettings {
 
 struct XySettings {
     TextGrid styles = PiperSettings::defaultStyleTable();
-    std::string xTitle = "c25°C";
-    std::string yTitle = "TDS";
+    std::string xTitle{header::conductivity};
+    std::string yTitle{header::tds};
     std::int64_t xChoice = 6; // index in the column list: "n", "TDS", "Libellé", "Groupe", "T°C"...
     std::int64_t yChoice = 1;
     TextGrid axes = defaultAxisTable();

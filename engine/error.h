@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vsq::engine {
@@ -29,17 +30,33 @@ struct Error {
     std::string message; // for people, complete: it names the file and the problem
     std::string file;    // where, when the error concerns a file
     int line = 0;        // 1-based line of that file, 0 when none
+    int row = 0;         // the analysis (table row, from 1) it concerns, 0 when none
 
-    static Error fileMissing(const std::string& file, std::string message);
+    // "Le fichier <file> n'existe pas".
+    static Error fileMissing(const std::string& file);
+    // A data file to open that is not there, with the hint for names typed by hand: the path
+    // may have lost a run of spaces on its way in.
+    static Error dataFileMissing(const std::string& file);
+    // The parameter file read for `key` is not there: its name, " introuvable (L371)", and the
+    // directory where it was looked for (the temporary directory).
+    static Error parameterFileMissing(const std::string& file, const std::string& directory,
+                                      std::string_view key);
     static Error fileUnreadable(const std::string& file, const std::string& reason);
     static Error fileUnwritable(const std::string& file, const std::string& reason);
     // An existing file without write permission for the user, which a save leaves as it is.
     static Error readOnlyTarget(const std::string& file);
-    static Error notADataFile(const std::string& file, std::string message);
-    static Error truncatedSection(const std::string& file, int line, std::string message);
+    // A first line without the data file's header, which should have begun with
+    // `expectedStart` ("n,Nom,Libellé...").
+    static Error notADataFile(const std::string& file, std::string_view expectedStart);
+    // The file ended (or a section ended, at `line`) before `what` came.
+    static Error truncatedSection(const std::string& file, int line, const std::string& what,
+                                  bool atEndOfFile);
+    // Line `line` should have been the "~" that ends `section`.
+    static Error sectionNotEnded(const std::string& file, int line, const std::string& section);
     static Error badInteger(const std::string& file, int line, const std::string& text);
     static Error noHeaderLine(const std::string& file);
-    static Error headerWithoutTab(const std::string& file, int line, std::string message);
+    // The header line `line`, holding `lineText`, has a single field.
+    static Error headerWithoutTab(const std::string& file, int line, const std::string& lineText);
     static Error unknownUnit(const std::string& file, const std::string& found);
     // The same, naming the ion columns that have no unit of their own.
     static Error unknownUnit(const std::string& file, const std::string& found,
@@ -48,10 +65,13 @@ struct Error {
     // "Le fichier <file> est trop grand : " + what.
     static Error tableTooLarge(const std::string& file, const std::string& what);
     static Error notATable(const std::string& file, const std::string& reason);
-    // `message` + " (<file> n'est pas écrit)".
-    static Error nothingToSave(const std::string& file, std::string message);
+    // A save of a table without analyses: language text 177 + " (<file> n'est pas écrit)",
+    // after "<source> : " when the table's own file is named.
+    static Error nothingToSave(const std::string& file, const std::string& source = {});
     // A language file that is not there: "fichier langage <file> introuvable".
     static Error languageFileMissing(const std::string& file);
+    // The computation of analysis `row` (named `name`) found a negative ionic strength.
+    static Error negativeIonicStrength(int row, std::string_view name);
 };
 
 } // namespace vsq::engine

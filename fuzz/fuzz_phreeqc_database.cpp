@@ -1,9 +1,12 @@
-// Fuzz target: the constants table's files. The input is a PHREEQC database loaded as the
-// program loads one, and a saved comma-text table; K(T) is evaluated over the temperatures of
-// natural waters, and the table written as comma text reads back as itself.
+// Fuzz target: the constants table's files. The input is a PHREEQC database read in memory by
+// its reader and loaded from a file as the program loads one, and a saved comma-text table; K(T) is
+// evaluated over the temperatures of natural waters, and the table written as comma text reads back
+// as itself.
+#include "fuzz_lines.h"
 #include "fuzz_support.h"
 
 #include "io/constants/constants_files.h"
+#include "io/constants/phreeqc_database.h"
 
 #include "engine/constants_table.h"
 
@@ -45,6 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     static const fuzz::ScratchDirectory directory("phreeqc_database");
     directory.clear();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    {
+        // The reader alone, on whatever lines come, database or not.
+        engine::ConstantsTable table(',');
+        io::readPhreeqcDatabase(fuzz::decodedLines(data, size), table);
+        evaluate(table);
+    }
     const auto database = directory.write(io::kDatabaseFile, bytes);
     for (const char separator : {'.', ','}) {
         // A file that cannot be read is an error like any other.

@@ -1,21 +1,18 @@
-// Choosing the reader of a file by what it holds.
+// Choosing the reader of a file by what it holds: each reader is asked whether it can read it.
 #include "open_file.h"
 
-#include "codepage/code_page.h"
-#include "data_file/data_file_reader.h"
-#include "text_table/text_table_reader.h"
+#include "io/data_file/data_file_reader.h"
+#include "io/file_head.h"
+#include "io/text_table/text_table_reader.h"
 
 #include "engine/error.h"
-#include "engine/text_util.h"
 
-#include <fstream>
+#include <string>
+#include <utility>
 
 namespace vsq::io {
 
 namespace {
-
-// Enough of a file to see its kind: the data file's first line is short.
-constexpr std::streamsize kSniffBytes = 4096;
 
 // Says why a file cannot be read as a table.
 class RefusingReader final : public TableReader {
@@ -36,37 +33,38 @@ private:
     std::string m_reason;
 };
 
+const DataFileReader& dataFileReader()
+{
+    static const DataFileReader reader;
+    return reader;
+}
+
+const TextTableReader& textTableReader()
+{
+    static const TextTableReader reader;
+    return reader;
+}
+
 } // namespace
 
 FileKind fileKind(const std::filesystem::path& path)
 {
-    std::string head(static_cast<size_t>(kSniffBytes), '\0');
-    std::ifstream in(path, std::ios::binary);
-    in.read(head.data(), kSniffBytes);
-    head.resize(static_cast<size_t>(in ? kSniffBytes : in.gcount()));
-    const std::string extension = engine::toUpper(path.extension().string());
-    if (head.empty()) // missing, unreadable or empty: the reader of its name says why
-        return extension == ".VSQ" ? FileKind::DataFile : FileKind::TextTable;
-    if (head.compare(0, 4, "PK\x03\x04") == 0 || head.compare(0, 4, "\xD0\xCF\x11\xE0") == 0)
-        return FileKind::Workbook;
-    // Decoded as the readers decode it (UTF-16 too), its control characters counted.
-    size_t controls = 0;
-    const std::string text = decodeText(head, nullptr, &controls);
-    const std::string_view firstLine = std::string_view(text).substr(0, text.find_first_of("\r\n"));
-    if (engine::contains(firstLine, "n,Nom,Libell"))
+    // The data-file reader first: a data file is also a comma-separated text.
+    if (dataFileReader().canRead(path))
         return FileKind::DataFile;
-    if (extension == ".VSQ")
-        return FileKind::DataFile; // the data-file reader says what is wrong with it
-    // A stray NUL byte is read as a space; a file full of control characters is no text.
-    if (controls > 8 && controls * 32 > text.size())
+    if (textTableReader().canRead(path))
+        return FileKind::TextTable;
+    const FileHead head = FileHead::of(path);
+    if (head.isWorkbook())
+        return FileKind::Workbook;
+    if (head.isBinary())
         return FileKind::Binary;
+    // Missing or empty under another name: the text-table reader says what is wrong with it.
     return FileKind::TextTable;
 }
 
 const TableReader& readerFor(const std::filesystem::path& path)
 {
-    static const TextTableReader text;
-    static const DataFileReader data;
     static const RefusingReader workbook(
         "c'est un classeur (.xlsx, .ods ou .xls) : l'enregistrer en texte (tabulations) ou en "
         ".csv pour l'importer");
@@ -75,15 +73,15 @@ const TableReader& readerFor(const std::filesystem::path& path)
         "données ni tableau texte");
     switch (fileKind(path)) {
     case FileKind::DataFile:
-        return data;
+        return dataFileReader();
     case FileKind::TextTable:
-        return text;
+        return textTableReader();
     case FileKind::Workbook:
         return workbook;
     case FileKind::Binary:
         return binary;
     }
-    return text;
+    return textTableReader();
 }
 
 bool isTextTable(const std::filesystem::path& path)

@@ -12,7 +12,10 @@ enum class FileKind {
     Binary,    // bytes that are no text
 };
 
-// What a file holds, from its first bytes (and its name for a ".vsq" that cannot be read).
+// What a file holds, as the readers' own `canRead` say: the data-file reader first, then the
+// text-table reader (each looks at the file's first bytes, then its name, never its folders);
+// a file neither takes is a workbook or binary by its bytes. A missing or empty file that no
+// reader claims by its name is a text table, whose reader then says what is wrong.
 FileKind fileKind(const std::filesystem::path& path);
 
 // The reader of that kind of file; workbooks and binary files get one that says why it cannot

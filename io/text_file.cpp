@@ -24,7 +24,7 @@ Result<std::string> readFileBytes(const std::filesystem::path& path)
     const std::string name = path.string();
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
-        return Error::fileMissing(name, "Le fichier <" + name + "> n'existe pas");
+        return Error::fileMissing(name);
     if (std::filesystem::is_directory(path, ec))
         return Error::fileUnreadable(name, "c'est un répertoire");
     FILE* file = std::fopen(name.c_str(), "rb");

@@ -5,6 +5,7 @@
 #include "random_source.h"
 
 #include "engine/analysis_table.h"
+#include "engine/canonical_columns.h"
 #include "engine/cell_edit.h"
 #include "engine/feedback.h"
 #include "engine/message.h"
@@ -41,7 +42,7 @@ BcaCorrection::BcaCorrection(AnalysisTable& table, const SpeciesTable& species,
     m_minorIonText = " | " + Message().text(kMinorIonText).render();
     // Written columns are looked up as every computed column is: created in auto-create mode,
     // otherwise the user is told of the missing one.
-    m_bcaColumn = table.column("BCa_ca", feedback);
+    m_bcaColumn = table.column(header::bcaCalcium, feedback);
     if (m_bcaColumn >= 0) {
         // The two result columns follow "BCa_ca" by position, whatever their headers.
         if (m_bcaColumn + 1 < table.columnCount())
@@ -49,13 +50,13 @@ BcaCorrection::BcaCorrection(AnalysisTable& table, const SpeciesTable& species,
         if (m_bcaColumn + 2 < table.columnCount())
             m_bcaTdsColumn = m_bcaColumn + 2;
     }
-    m_conductivityColumn = table.findColumn("c25°C");
-    m_labConductivityColumn = table.findColumn("c25Lab");
-    m_caColumn = table.findColumn("Ca");
-    m_hco3Column = table.findColumn("HCO3");
-    m_tdsColumn = table.findColumn("TDS");
+    m_conductivityColumn = table.findColumn(header::conductivity);
+    m_labConductivityColumn = table.findColumn(header::labConductivity);
+    m_caColumn = table.findColumn(header::calcium);
+    m_hco3Column = table.findColumn(header::bicarbonate);
+    m_tdsColumn = table.findColumn(header::tds);
     if (m_options.reassignGroups)
-        m_groupColumn = table.column("Groupe", feedback);
+        m_groupColumn = table.column(header::group, feedback);
 }
 
 int BcaCorrection::caseWithoutConductivity(const AnalysisState& state) const

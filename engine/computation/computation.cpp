@@ -394,71 +394,71 @@ private:
 void Run::findColumns()
 {
     Columns& c = m_col;
-    c.temperature = column("T°C");
-    c.pH = column("pH");
-    c.conductivity = column("c25°C");
-    c.labConductivity = column("c25Lab");
-    c.tds = column("TDS");
-    c.cations = column("Cations[meq]");
-    c.anions = column("Anions[meq]");
-    c.balance = column("Balance");
-    c.calculated = column("cCALC");
-    c.deviation = column("cC±%");
-    c.verdict = column("refaire");
-    c.hydrogen = column("H3O+");
-    c.hydroxide = column("OH-");
-    c.hco3 = column("HCO3");
-    c.al = column("Al");
-    c.sio2 = column("SiO2");
-    c.h4sio4 = column("H4SiO4");
-    c.h3sio4 = column("H3SiO4");
-    c.h2sio4 = column("H2SiO4");
-    c.eH = m_table.findColumn("eH");
-    c.ionicStrength = column("FI");
-    c.isCalcite = column("IsCalcite");
-    c.phsCalcite = column("pHs calcite");
-    c.isAragonite = column("IsAragonite");
-    c.phsAragonite = column("pHs aragonite");
-    c.isDolomite = column("IsDolomite");
-    c.phsDolomite = column("pHs dolomite");
-    c.isGypsum = column("IsGypse");
-    c.isAnhydrite = column("IsAnhydrite");
-    c.ryznar = column("Ryznar\tR-tendance\tLangelier\tL-tendance");
-    c.pco2 = column("pCO2 éq.[atm]");
-    c.h2co3 = column("H2CO3 éq.[mmol/L]");
-    c.co3calc = column("CO3calc");
-    c.cmtd = column("CMTD");
-    c.tac = column("TAC");
-    c.tacOut = column("_TAC");
-    c.h2co3Out = column("_H2CO3");
-    c.hco3Out = column("_HCO3");
-    c.co3Out = column("_CO3");
-    c.pco2Out = column("_pCO2");
-    c.hardness = column("dureté[°THf]");
-    c.ieb = column("IEB");
-    c.clHco3 = column("Cl/Cl+HCO3");
-    c.naKCa = column("Na+K/Na+K+Ca");
-    c.mgCa = column("Mg/Ca");
-    c.srCa = column("Sr/Ca");
-    c.caMg = column("Ca/Mg");
-    c.naK = column("Na/K");
-    c.clNa = column("Cl/Na");
-    c.sumCaMg = column("Ca+Mg");
-    c.sumNaK = column("Na+K");
-    c.cationDifference = column("Ca+Mg-Na-K");
-    c.anionDifference = column("HCO3+CO3-Cl-SO4");
-    c.durovX = column("Durov_X_SO4_HCO3");
-    c.durovY = column("Durov_Y_NaK_Ca");
-    c.brCl = column("Br/Cl");
-    c.residualCa = column("Act.Rés.Ca");
-    c.residualCaMg = column("Act.Rés.Ca+Mg");
-    c.closeHco3 = column("Bal=0% si HCO3=");
-    c.closeCa = column("Bal=0% si Ca=");
+    c.temperature = column(header::temperature);
+    c.pH = column(header::ph);
+    c.conductivity = column(header::conductivity);
+    c.labConductivity = column(header::labConductivity);
+    c.tds = column(header::tds);
+    c.cations = column(header::cations);
+    c.anions = column(header::anions);
+    c.balance = column(header::balance);
+    c.calculated = column(header::calculatedConductivity);
+    c.deviation = column(header::conductivityDeviation);
+    c.verdict = column(header::verdict);
+    c.hydrogen = column(header::hydronium);
+    c.hydroxide = column(header::hydroxide);
+    c.hco3 = column(header::bicarbonate);
+    c.al = column(header::aluminium);
+    c.sio2 = column(header::silica);
+    c.h4sio4 = column(header::h4sio4);
+    c.h3sio4 = column(header::h3sio4);
+    c.h2sio4 = column(header::h2sio4);
+    c.eH = m_table.findColumn(header::redoxPotential);
+    c.ionicStrength = column(header::ionicStrength);
+    c.isCalcite = column(header::calciteIndex);
+    c.phsCalcite = column(header::calcitePhs);
+    c.isAragonite = column(header::aragoniteIndex);
+    c.phsAragonite = column(header::aragonitePhs);
+    c.isDolomite = column(header::dolomiteIndex);
+    c.phsDolomite = column(header::dolomitePhs);
+    c.isGypsum = column(header::gypsumIndex);
+    c.isAnhydrite = column(header::anhydriteIndex);
+    c.ryznar = column(header::ryznarLangelier);
+    c.pco2 = column(header::co2PressureAtEquilibrium);
+    c.h2co3 = column(header::carbonicAcidAtEquilibrium);
+    c.co3calc = column(header::calculatedCarbonate);
+    c.cmtd = column(header::cmtd);
+    c.tac = column(header::alkalinity);
+    c.tacOut = column(header::alkalinityOut);
+    c.h2co3Out = column(header::carbonicAcidOut);
+    c.hco3Out = column(header::bicarbonateOut);
+    c.co3Out = column(header::carbonateOut);
+    c.pco2Out = column(header::co2PressureOut);
+    c.hardness = column(header::hardness);
+    c.ieb = column(header::baseExchangeIndex);
+    c.clHco3 = column(header::chlorideShare);
+    c.naKCa = column(header::alkaliShare);
+    c.mgCa = column(header::magnesiumToCalcium);
+    c.srCa = column(header::strontiumToCalcium);
+    c.caMg = column(header::calciumToMagnesium);
+    c.naK = column(header::sodiumToPotassium);
+    c.clNa = column(header::chlorideToSodium);
+    c.sumCaMg = column(header::calciumPlusMagnesium);
+    c.sumNaK = column(header::sodiumPlusPotassium);
+    c.cationDifference = column(header::cationDifference);
+    c.anionDifference = column(header::anionDifference);
+    c.durovX = column(header::durovX);
+    c.durovY = column(header::durovY);
+    c.brCl = column(header::bromideToChloride);
+    c.residualCa = column(header::residualCalcium);
+    c.residualCaMg = column(header::residualCalciumMagnesium);
+    c.closeHco3 = column(header::bicarbonateForBalance);
+    c.closeCa = column(header::calciumForBalance);
 
     // The ion ranges, by position in the table.
-    const int ca = m_table.findColumn("Ca");
-    const int sio2 = m_table.findColumn("SiO2");
-    const int h4sio4 = m_table.findColumn("H4SiO4");
+    const int ca = m_table.findColumn(header::calcium);
+    const int sio2 = m_table.findColumn(header::silica);
+    const int h4sio4 = m_table.findColumn(header::h4sio4);
     auto ionColumn = [&](int col) {
         IonColumn ion;
         ion.column = col;
@@ -1307,11 +1307,7 @@ Result<RunSummary> Run::run()
             m_rowGrowth = std::max(m_rowGrowth, after - before);
         if (!computed) {
             reportIncomplete(); // the rows before it keep their results, gaps included
-            return Error{ErrorCause::NegativeIonicStrength,
-                         "La force ionique de l'analyse n° " + std::to_string(row) + " (" +
-                             std::string(trimmed(m_table.cell(row, 1))) +
-                             ") est négative : le calcul s'arrête à cette analyse",
-                         std::string(), row};
+            return Error::negativeIonicStrength(row, trimmed(m_table.cell(row, 1)));
         }
         ++summary.analyses;
         // 24. The stop flag ends the run between two analyses.

@@ -2,6 +2,7 @@
 #include "isotopes.h"
 
 #include "engine/analysis_table.h"
+#include "engine/canonical_columns.h"
 #include "engine/cell_edit.h"
 #include "engine/number_format.h"
 
@@ -67,13 +68,15 @@ Fractionation Fractionation::at(long double tk)
 
 IsotopeStep::IsotopeStep(AnalysisTable& table, const KeySpecies& key,
                          const ComputationOptions& options)
-    : m_table(table), m_key(key),
-      m_tritiumInitial(options.tritiumInitial), m_tritiumHalfLife(options.tritiumHalfLife),
-      m_c14(table.findColumn("C14calc")), m_c13(table.findColumn("C13calc")),
-      m_age(table.findColumn("age3H")), m_tritium(table.findColumn("3H")),
-      m_delta13(table.findColumn("13C")), m_open(table.findColumn("C13Ouvert")),
-      m_closed(table.findColumn("C13Fermé")), m_gasOpen(table.findColumn("C13gazOuvert")),
-      m_gasClosed(table.findColumn("C13gazFermé"))
+    : m_table(table), m_key(key), m_tritiumInitial(options.tritiumInitial),
+      m_tritiumHalfLife(options.tritiumHalfLife),
+      m_c14(table.findColumn(header::carbon14Calculated)),
+      m_c13(table.findColumn(header::carbon13Calculated)),
+      m_age(table.findColumn(header::tritiumAge)), m_tritium(table.findColumn(header::tritium)),
+      m_delta13(table.findColumn(header::carbon13)), m_open(table.findColumn(header::carbon13Open)),
+      m_closed(table.findColumn(header::carbon13Closed)),
+      m_gasOpen(table.findColumn(header::carbon13GasOpen)),
+      m_gasClosed(table.findColumn(header::carbon13GasClosed))
 {
 }
 

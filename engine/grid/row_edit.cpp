@@ -11,9 +11,9 @@ namespace vsq::engine {
 
 namespace {
 
-constexpr std::string_view kCalculatedConductivity = "cCALC";
-constexpr std::string_view kLabConductivity = "c25Lab";
-constexpr std::string_view kFieldConductivity = "c25°C";
+constexpr std::string_view kCalculatedConductivity = header::calculatedConductivity;
+constexpr std::string_view kLabConductivity = header::labConductivity;
+constexpr std::string_view kFieldConductivity = header::conductivity;
 
 // `row` taken into the data rows 1 .. rowCount() - 1.
 int dataRow(const AnalysisTable& table, int row)

@@ -127,7 +127,7 @@ std::optional<int> slotNumber(std::string_view cell, int highest)
 bool toggleSchoellerSlot(Document& document, int row)
 {
     AnalysisTable& table = document.table;
-    const int column = table.findColumn("Schoeller");
+    const int column = table.findColumn(header::schoeller);
     if (column < 0 || !isAnalysisCell(table, row, column))
         return false;
     // The column, not the stored slot table, says which slots are taken: rows move with every
@@ -158,7 +158,7 @@ bool toggleSchoellerSlot(Document& document, int row)
 bool toggleStiffPosition(Document& document, int row)
 {
     AnalysisTable& table = document.table;
-    const int column = table.findColumn("Stiff");
+    const int column = table.findColumn(header::stiff);
     if (column < 0 || !isAnalysisCell(table, row, column))
         return false;
     std::vector<int> positions = slotsOfColumn(table, column, kStiffPositions);
@@ -200,15 +200,15 @@ bool doubleClickSelection(Document& document, int row, int column)
         return false;
     const std::string_view header = trimmed(table.cell(0, column));
     const std::string_view cell = table.cell(row, column);
-    if (header == "Piper")
+    if (header == header::piper)
         return replaceCell(table, row, column, nextPiperMarks(cell));
-    if (header == "XY")
+    if (header == header::xy)
         return replaceCell(table, row, column, toggledXyCell(cell));
-    if (header == "Korjinski" || header == "Stat" || header == "Phreeq")
+    if (header == header::korjinski || header == header::stat || header == header::phreeq)
         return replaceCell(table, row, column, toggledYesMark(cell));
-    if (header == "Schoeller")
+    if (header == header::schoeller)
         return toggleSchoellerSlot(document, row);
-    if (header == "Stiff")
+    if (header == header::stiff)
         return toggleStiffPosition(document, row);
     return false;
 }
@@ -249,9 +249,10 @@ int setColumnForAll(AnalysisTable& table, int column, bool yes, std::string_view
                 break;
             table.setCell(r, column, yes ? currentGroup : std::string_view());
         }
-    } else if (header == "Piper") {
+    } else if (header == header::piper) {
         writeAll(yes ? "CLA" : "");
-    } else if (header == "XY" || header == "Korjinski" || header == "Stat" || header == "Phreeq") {
+    } else if (header == header::xy || header == header::korjinski || header == header::stat ||
+               header == header::phreeq) {
         writeAll(yes ? kYes : "");
     }
     return written;

@@ -6,6 +6,7 @@
 // messages, synchronises the style tables and sets the modified flag.
 #pragma once
 
+#include "engine/canonical_columns.h"
 #include "engine/text_grid.h"
 
 #include <string>
@@ -124,7 +125,9 @@ int countLegends(const TextGrid& legend);
 int assignCyclically(AnalysisTable& table, const TextGrid& legend, int fromRow, int groupCount);
 
 // The major ions whose empty cell takes an analysis out of the diagrams after a load.
-inline constexpr std::string_view kMajorIons[] = {"Ca", "Mg", "Na", "K", "HCO3", "Cl", "SO4"};
+inline constexpr std::string_view kMajorIons[] = {
+    header::calcium,     header::magnesium, header::sodium,  header::potassium,
+    header::bicarbonate, header::chloride,  header::sulphate};
 
 // One empty major-ion cell found by the loading rule (for the import log).
 struct MissingIon {

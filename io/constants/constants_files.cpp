@@ -1,9 +1,9 @@
 // The constants table's files: the saved comma-text table and the PHREEQC database.
 #include "constants_files.h"
 
-#include "io/text_file.h"
+#include "io/constants/phreeqc_database.h"
 
-#include "engine/text_util.h"
+#include "io/text_file.h"
 
 #include <string>
 #include <system_error>
@@ -19,18 +19,6 @@ bool isFile(const std::filesystem::path& path)
 {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
-}
-
-// A PHREEQC database has at least one of its keyword sections.
-bool isPhreeqcDatabase(const std::vector<std::string>& lines)
-{
-    for (const std::string& line : lines) {
-        const std::string upper = engine::toUpper(engine::trimmed(line));
-        for (std::string_view keyword : {"SOLUTION_MASTER_SPECIES", "SOLUTION_SPECIES", "PHASES"})
-            if (engine::startsWith(upper, keyword))
-                return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -71,7 +59,7 @@ engine::Result<engine::ConstantsTable> loadConstantsFrom(const std::filesystem::
                 database.string(), "ce n'est pas une base de données PHREEQC (ni "
                                    "SOLUTION_SPECIES, ni SOLUTION_MASTER_SPECIES, ni PHASES)");
         if (lines) {
-            table.readPhreeqcDatabase(*lines);
+            readPhreeqcDatabase(*lines, table);
             table.setStatus("de " + database.filename().string());
             fromFile = true;
         } else if (lines.error().cause != engine::ErrorCause::FileMissing) {

@@ -4,6 +4,7 @@
 #include "data_file_format.h"
 
 #include "io/codepage/code_page.h"
+#include "io/file_head.h"
 #include "io/table_limits.h"
 #include "io/text_file.h"
 
@@ -40,9 +41,7 @@ std::string withoutQuotes(const std::filesystem::path& path)
 
 Error notADataFile(const std::string& path, char variant)
 {
-    return Error::notADataFile(path, "Le fichier " + path +
-                                         " semble ne pas avoir été créé avec Vasquels " + "\n\r" +
-                                         "en première ligne, il n'y pas <n,Nom,Libellé" +
+    return Error::notADataFile(path, std::string(datafile::kFirstLineMark) +
                                          (variant == '1' ? ",Groupe...(1)" : "...(2)"));
 }
 
@@ -61,11 +60,7 @@ public:
     // The file ended, or a "~" came, where `what` was expected.
     Error truncated(const std::string& what) const
     {
-        const std::string where =
-            atEnd() ? "la fin du fichier" : "la ligne " + std::to_string(m_next + 1);
-        return Error::truncatedSection(m_path, static_cast<int>(m_next + 1),
-                                       "Le fichier <" + m_path + "> s'arrête avant " + what + " (" +
-                                           where + ") ; le tableau garde ce qui a été lu");
+        return Error::truncatedSection(m_path, static_cast<int>(m_next + 1), what, atEnd());
     }
     // The same with the numbered message of the program ("1-", "3-" ...) in front.
     Error prematureEnd(const char* prefix, const std::string& what) const
@@ -107,10 +102,7 @@ public:
         if (atEnd())
             return truncated("la fin de la section " + section);
         if (peek() != datafile::kSectionEnd)
-            return Error::truncatedSection(m_path, lineNumber() + 1,
-                                           "Le fichier <" + m_path + ">, ligne " +
-                                               std::to_string(lineNumber() + 1) + " : la section " +
-                                               section + " devrait se terminer par ~");
+            return Error::sectionNotEnded(m_path, lineNumber() + 1, section);
         ++m_next;
         return {};
     }
@@ -482,14 +474,11 @@ Result<ImportSummary> readDataLines(const Lines& lines, const std::string& path,
 
 bool DataFileReader::canRead(const std::filesystem::path& path) const
 {
-    if (engine::contains(engine::toUpper(path.filename().string()), ".VSQ"))
-        return true;
-    auto bytes = readFileBytes(path);
-    if (!bytes)
+    // What the file holds first, its name next.
+    const FileHead head = FileHead::of(path);
+    if (head.isWorkbook())
         return false;
-    const std::string text = decodeText(std::string_view(*bytes).substr(0, 4096));
-    const auto lines = splitLines(text);
-    return !lines.empty() && engine::contains(lines.front(), datafile::kFirstLineMark);
+    return head.hasDataFileMark() || upperExtension(path) == ".VSQ";
 }
 
 Result<ImportSummary> DataFileReader::read(const std::filesystem::path& path, Document& document,
@@ -500,10 +489,7 @@ Result<ImportSummary> DataFileReader::read(const std::filesystem::path& path, Do
     const std::string name = withoutQuotes(path);
     std::error_code ec;
     if (!std::filesystem::exists(name, ec))
-        return Error::fileMissing(
-            name, "Le fichier <" + name + "> " + "\n" +
-                      " n'existe pas ( problème de plusieurs caractères espace consécutifs ? )" +
-                      "\n" + "  ->  Tentez l'ouverture par le menu ou les boutons");
+        return Error::dataFileMissing(name);
     auto bytes = readFileBytes(name);
     if (!bytes)
         return bytes.error();

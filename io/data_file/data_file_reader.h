@@ -7,7 +7,8 @@ namespace vsq::io {
 
 class DataFileReader final : public TableReader {
 public:
-    // A ".vsq" name (any case), or a first line holding "n,Nom,Libellé".
+    // A first line holding "n,Nom,Libell(é)", or a ".vsq" name (any case) on anything but a
+    // workbook: such a file is this reader's to read or to refuse with the reason.
     bool canRead(const std::filesystem::path& path) const override;
     // Section 1 into the table (the table takes the file's columns); with settings, the
     // legend table, the Piper, Schoeller, Stiff and XY settings and the label positions too.

@@ -6,6 +6,7 @@
 #include "io/codepage/code_page.h"
 #include "io/text_file.h"
 
+#include "engine/canonical_columns.h"
 #include "engine/comma_text.h"
 #include "engine/document.h"
 #include "engine/message.h"
@@ -82,7 +83,8 @@ public:
     // always reads back.
     void header(const engine::AnalysisTable& table)
     {
-        static constexpr std::string_view kFixed[] = {"n", "Nom", "Libellé"};
+        static constexpr std::string_view kFixed[] = {engine::header::number, engine::header::name,
+                                                      engine::header::label};
         const size_t count = static_cast<size_t>(table.columnCount());
         std::string text;
         appendCells(text, count, [&table](size_t c) { return table.cell(0, static_cast<int>(c)); });
@@ -263,7 +265,7 @@ saveDataFile(Document& document, const std::filesystem::path& chosen, AtomicWrit
 {
     const std::filesystem::path path = saveAsName(chosen);
     if (document.table.analysisCount() <= 0)
-        return engine::Error::nothingToSave(path.string(), engine::Message().text(177).render());
+        return engine::Error::nothingToSave(path.string());
     if (auto written = writeDataFile(document, path, options); !written)
         return written.error();
     document.fileName = path.string();

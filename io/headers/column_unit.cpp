@@ -281,17 +281,25 @@ long double basisFactor(std::string_view column, Basis basis, const engine::Spec
     case Basis::Self:
         return 1;
     case Basis::Bicarbonate:
-        return column == "HCO3" ? 1 : 0;
+        return column == engine::header::bicarbonate ? 1 : 0;
     case Basis::CaCO3:
         return charge > 0 ? s.molarMass / charge / kCalciumCarbonateEquivalent : 0;
     case Basis::Nitrogen:
-        return column == "NO3" || column == "NO2" || column == "NH4" ? s.molarMass / kNitrogen : 0;
+        return column == engine::header::nitrate || column == engine::header::nitrite ||
+                       column == engine::header::ammonium
+                   ? s.molarMass / kNitrogen
+                   : 0;
     case Basis::Phosphorus:
-        return column == "PO4" ? s.molarMass / kPhosphorus : 0;
+        return column == engine::header::phosphate ? s.molarMass / kPhosphorus : 0;
     case Basis::Sulphur:
-        return column == "SO4" || column == "HS-" || column == "S2-" ? s.molarMass / kSulphur : 0;
+        return column == engine::header::sulphate || column == engine::header::hydrogenSulphide ||
+                       column == engine::header::sulphide
+                   ? s.molarMass / kSulphur
+                   : 0;
     case Basis::Silicon:
-        return column == "SiO2" || column == "H4SiO4" ? s.molarMass / kSilicon : 0;
+        return column == engine::header::silica || column == engine::header::h4sio4
+                   ? s.molarMass / kSilicon
+                   : 0;
     }
     return 0;
 }
@@ -672,23 +680,24 @@ Quantity quantityOf(std::string_view column, const engine::SpeciesTable& species
         return Quantity::Text;
     if (column == h::alkalinity)
         return Quantity::TotalAlkalinity;
-    if (column == "c25°C" || column == "c25Lab")
+    if (column == engine::header::conductivity || column == engine::header::labConductivity)
         return Quantity::Conductivity;
     if (column == h::temperature)
         return Quantity::Temperature;
-    if (column == "pH")
+    if (column == engine::header::ph)
         return Quantity::Acidity;
-    if (column == "eH")
+    if (column == engine::header::redoxPotential)
         return Quantity::Potential;
-    if (column == "18O" || column == "2H" || column == "13C")
+    if (column == engine::header::oxygen18 || column == engine::header::deuterium ||
+        column == engine::header::carbon13)
         return Quantity::IsotopeDelta;
-    if (column == "3H")
+    if (column == engine::header::tritium)
         return Quantity::Tritium;
-    if (column == "a_C14")
+    if (column == engine::header::carbon14Activity)
         return Quantity::Carbon14;
-    if (column == "densité")
+    if (column == engine::header::density)
         return Quantity::Density;
-    if (column == "TOC" || column == "O2")
+    if (column == engine::header::toc || column == engine::header::oxygen)
         return Quantity::Mass;
     if (const engine::Species* s = species.find(column); s && s->molarMass > 0)
         return Quantity::Concentration;

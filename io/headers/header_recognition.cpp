@@ -3,6 +3,7 @@
 
 #include "correspondence_file.h"
 
+#include "engine/canonical_columns.h"
 #include "engine/text_util.h"
 
 #include <array>
@@ -53,21 +54,21 @@ struct Alias {
 // feed "Ca" and "Cl".
 constexpr std::array<Alias, 16> kTextImportAliases = {{
     {"CALCIUM", "CA"},
-    {"ALUMINIUM", "Al"},
+    {"ALUMINIUM", engine::header::aluminium},
     {"CHLORURES", "CL"},
-    {"FER", "Fer"},
-    {"FLUOR", "F"},
-    {"MAGNESIUM", "Mg"},
-    {"MANGANESE", "Mn"},
-    {"NITRATES", "NO3"},
-    {"NITRITES", "NO2"},
-    {"POTASSIUM", "K"},
-    {"POTENTIEL REDOX", "eH"},
-    {"SILICE", "SiO2"},
-    {"SODIUM", "Na"},
-    {"SULFATES", "SO4"},
-    {"HYDROGÉNOCARBONATES", "HCO3"},
-    {"ORTHOPHOSPHATES", "PO4"},
+    {"FER", engine::header::iron},
+    {"FLUOR", engine::header::fluoride},
+    {"MAGNESIUM", engine::header::magnesium},
+    {"MANGANESE", engine::header::manganese},
+    {"NITRATES", engine::header::nitrate},
+    {"NITRITES", engine::header::nitrite},
+    {"POTASSIUM", engine::header::potassium},
+    {"POTENTIEL REDOX", engine::header::redoxPotential},
+    {"SILICE", engine::header::silica},
+    {"SODIUM", engine::header::sodium},
+    {"SULFATES", engine::header::sulphate},
+    {"HYDROGÉNOCARBONATES", engine::header::bicarbonate},
+    {"ORTHOPHOSPHATES", engine::header::phosphate},
 }};
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "io/headers/header_text.h"
 
+#include "engine/canonical_columns.h"
 #include "engine/text_util.h"
 
 #include <algorithm>
@@ -104,7 +105,7 @@ void ImportPlan::settle()
 {
     if (ColumnChoice* name = column(nameField)) {
         name->status = ColumnStatus::Name;
-        name->target = "Nom";
+        name->target = engine::header::name;
         name->strength = 1000;
         name->note = nameNote;
     }

@@ -229,10 +229,7 @@ Result<std::string> ParameterFile::read(std::string_view key) const
         std::string temporary = std::filesystem::temp_directory_path(ec).string();
         if (ec || temporary.empty())
             temporary = m_path.parent_path().string();
-        std::string message = m_path.filename().string();
-        message.append(" introuvable (L371)\n\ndans ").append(temporary);
-        message.append("\n\n (").append(key).append(")");
-        return Error::fileMissing(m_path.string(), std::move(message));
+        return Error::parameterFileMissing(m_path.string(), temporary, key);
     }
     return findValue(contents.lines, key).value_or(std::string());
 }

@@ -7,6 +7,7 @@
 #include "io/import/import_plan.h"
 #include "io/table_limits.h"
 #include "io/codepage/code_page.h"
+#include "io/file_head.h"
 #include "io/text_file.h"
 
 #include "engine/analysis_table.h"
@@ -34,12 +35,54 @@ using engine::AnalysisTable;
 // The columns that a text import fills, in this order (the progress shows them one by one);
 // the table's extra columns follow.
 constexpr std::array<std::string_view, 48> kImportColumns = {
-    "n",      "Cations", "Anions", "Libellé", "TDS",     "Date", "Groupe", "T°C",
-    "pH",     "c25°C",   "c25Lab", "Ca",      "Mg",      "Na",   "K",      "Fer",
-    "Fe(II)", "Fe(III)", "Mn",     "Sr",      "Li+",     "Al",   "NH4",    "HCO3",
-    "CO3",    "Cl",      "SO4",    "PO4",     "NO3",     "NO2",  "HS-",    "S2-",
-    "F",      "Br",      "CO2",    "SiO2",    "H4SiO4",  "TOC",  "18O",    "13C",
-    "a_C14",  "2H",      "3H",     "eH",      "densité", "O2",   "Débit",  "TAC",
+    engine::header::number,
+    "Cations",
+    "Anions",
+    engine::header::label,
+    engine::header::tds,
+    engine::header::date,
+    engine::header::group,
+    engine::header::temperature,
+    engine::header::ph,
+    engine::header::conductivity,
+    engine::header::labConductivity,
+    engine::header::calcium,
+    engine::header::magnesium,
+    engine::header::sodium,
+    engine::header::potassium,
+    engine::header::iron,
+    engine::header::ironII,
+    engine::header::ironIII,
+    engine::header::manganese,
+    engine::header::strontium,
+    engine::header::lithium,
+    engine::header::aluminium,
+    engine::header::ammonium,
+    engine::header::bicarbonate,
+    engine::header::carbonate,
+    engine::header::chloride,
+    engine::header::sulphate,
+    engine::header::phosphate,
+    engine::header::nitrate,
+    engine::header::nitrite,
+    engine::header::hydrogenSulphide,
+    engine::header::sulphide,
+    engine::header::fluoride,
+    engine::header::bromide,
+    engine::header::carbonDioxide,
+    engine::header::silica,
+    engine::header::h4sio4,
+    engine::header::toc,
+    engine::header::oxygen18,
+    engine::header::carbon13,
+    engine::header::carbon14Activity,
+    engine::header::deuterium,
+    engine::header::tritium,
+    engine::header::redoxPotential,
+    engine::header::density,
+    engine::header::oxygen,
+    engine::header::flow,
+    engine::header::alkalinity,
 };
 
 constexpr std::array<std::string_view, 3> kNameKeywords = {"NOM", "NAME", "SAMPLE"};
@@ -160,18 +203,6 @@ private:
     std::deque<std::string> m_store;
 };
 
-engine::Error headerWithoutTabError(const std::string& path, const std::string& line,
-                                    int lineNumber)
-{
-    engine::Message message;
-    message.text(982) << " " << path << "\r";
-    message.text(983) << "\n"
-                      << "<" << line << ">  sur " << lineNumber << "  ";
-    message.text(392);
-    message.text(983);
-    return engine::Error::headerWithoutTab(path, lineNumber, message.render());
-}
-
 // The "#unit=" value of a line, or nothing: with tabs and semicolons taken as spaces, the line
 // trimmed begins with "#unit="; the text after it, trimmed.
 std::optional<std::string> unitOfLine(std::string_view line)
@@ -263,8 +294,8 @@ HeaderSearch findHeader(const std::vector<std::string_view>& lines, const std::s
     HeaderSearch none;
     if (withoutSeparator)
         none.error =
-            headerWithoutTabError(path, std::string(engine::trimmed(lines[*withoutSeparator])),
-                                  static_cast<int>(*withoutSeparator) + 1);
+            engine::Error::headerWithoutTab(path, static_cast<int>(*withoutSeparator) + 1,
+                                            std::string(engine::trimmed(lines[*withoutSeparator])));
     else
         none.error = engine::Error::noHeaderLine(path);
     return none;
@@ -391,8 +422,12 @@ struct TextGroups {
 
 bool TextTableReader::canRead(const std::filesystem::path& path) const
 {
-    const std::string extension = engine::toUpper(path.extension().string());
-    return extension == ".TXT" || extension == ".CSV" || extension == ".TSV" || extension == ".TAB";
+    const FileHead head = FileHead::of(path);
+    const std::string extension = upperExtension(path);
+    if (head.isEmpty())
+        return extension == ".TXT" || extension == ".CSV" || extension == ".TSV" ||
+               extension == ".TAB";
+    return !head.isWorkbook() && !head.hasDataFileMark() && extension != ".VSQ" && !head.isBinary();
 }
 
 engine::Result<ImportSummary> TextTableReader::read(const std::filesystem::path& path,

@@ -18,8 +18,10 @@ struct ImportPlan;
 
 class TextTableReader final : public TableReader {
 public:
+    // A file whose first bytes are text, neither a data file (its first line, or a ".vsq"
+    // name) nor a workbook nor binary; a missing or empty file by its name: ".txt", ".csv",
+    // ".tsv", ".tab" in any letter case.
     bool canRead(const std::filesystem::path& path) const override;
-    // ".txt", ".csv", ".tsv", ".tab" in any letter case.
     // Plans the import (see planViews), lets the options' review change it, then clears the
     // table's data cells and fills one analysis per named line, each source column into the
     // table column it feeds, converted into the table's unit (ions to mg/L from the header's

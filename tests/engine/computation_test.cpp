@@ -11,6 +11,8 @@
 #include "engine/species_table.h"
 #include "engine/text_util.h"
 
+#include "io/constants/phreeqc_database.h"
+
 #include "tests/support/numbers.h"
 
 #include "tests/support/separators.h"
@@ -1540,7 +1542,7 @@ ConstantsTable databaseConstants(char sep)
         lines.push_back(line);
     }
     ConstantsTable constants(sep);
-    constants.readPhreeqcDatabase(lines);
+    io::readPhreeqcDatabase(lines, constants);
     return constants;
 }
 
@@ -1759,6 +1761,8 @@ TEST_P(RunCases, NegativeIonicStrengthStopsTheRunNamingTheAnalysis)
     EXPECT_EQ(summary.error().cause, ErrorCause::NegativeIonicStrength);
     EXPECT_NE(summary.error().message.find("n° 2"), std::string::npos) << summary.error().message;
     EXPECT_NE(summary.error().message.find("Puits 7"), std::string::npos);
+    EXPECT_EQ(summary.error().row, 2); // the analysis, not a line of any file
+    EXPECT_EQ(summary.error().line, 0);
     EXPECT_EQ(sheet.text(1, "Balance"), "+0%"); // computed before the stop
     EXPECT_EQ(sheet.text(3, "Balance"), "old"); // never reached
 }

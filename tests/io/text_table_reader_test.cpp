@@ -1,6 +1,7 @@
 // The text-table import: unit, header line, names, columns, conversion to mg/L.
 #include "io/text_table/text_table_reader.h"
 
+#include "io/data_file/data_file_reader.h"
 #include "io/headers/correspondence_file.h"
 #include "io/import/import_plan.h"
 #include "io/open_file.h"
@@ -870,6 +871,47 @@ TEST(OpenFile, TheContentSaysWhichReaderReadsAFile)
     ASSERT_FALSE(workbook.has_value());
     EXPECT_EQ(workbook.error().cause, engine::ErrorCause::NotATable);
     EXPECT_NE(workbook.error().message.find("classeur"), std::string::npos);
+}
+
+TEST(OpenFile, EachReaderClaimsItsOwnFilesByContentThenName)
+{
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "export.vsq.d");
+    struct Case {
+        const char* name;
+        std::string bytes; // none: the file is not written
+        bool dataFile;     // DataFileReader::canRead
+        bool textTable;    // TextTableReader::canRead
+    };
+    const Case cases[] = {
+        {"donnees.txt", "n,Nom,Libell\xE9,Date\r\n", true, false},
+        {"table.vsq", "Nom\tCa\nP\t1\n", true, false}, // the data-file reader says why not
+        {"table.dat", "Nom\tCa\nP\t1\n", false, true},
+        {"export.vsq.d/labo", "Nom\tCa\nP\t1\n", false, true},
+        {"utf16.csv", std::string("N\0o\0m\0\t\0C\0a\0", 12), false, true},
+        {"classeur.vsq", std::string("PK\x03\x04rest", 8), false, false},
+        {"classeur.txt", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8), false, false},
+        {"image.txt", std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x0b\x0e\x0f", 11), false,
+         false},
+        {"vide.tsv", "", false, true},
+        {"absent.csv", {}, false, true},
+        {"absent.vsq", {}, true, false},
+        {"absent.xlsx", {}, false, false},
+    };
+    const DataFileReader dataFile;
+    const TextTableReader textTable;
+    for (const Case& c : cases) {
+        const auto path =
+            std::string(c.name).starts_with("absent") ? dir / c.name : dir.write(c.name, c.bytes);
+        EXPECT_EQ(dataFile.canRead(path), c.dataFile) << c.name;
+        EXPECT_EQ(textTable.canRead(path), c.textTable) << c.name;
+    }
+    // A missing file that no reader claims goes to the text-table reader, which says it is
+    // missing.
+    engine::Document document;
+    auto missing = readerFor(dir / "absent.xlsx").read(dir / "absent.xlsx", document, {});
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error().cause, engine::ErrorCause::FileMissing);
 }
 
 } // namespace
