@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -88,6 +89,8 @@ ComputationOptionsPanel::ComputationOptionsPanel(io::AppSettings& settings, Inte
         m_model->addItem(qtText(model.caption));
     left->addWidget(new QLabel(QStringLiteral("Approximation"), this));
     left->addWidget(m_model);
+    // Another model chosen: the table computed again with it.
+    connect(m_model, &QComboBox::activated, this, [this](int) { requestRun(); });
     const QString captions[4] = {
         QStringLiteral("Facteurs correctifs "), QStringLiteral("Calcul de HCO3-"),
         QStringLiteral("Calcul de Al 3+"), QStringLiteral("Calcul précipitation BCa")};
@@ -111,6 +114,14 @@ ComputationOptionsPanel::ComputationOptionsPanel(io::AppSettings& settings, Inte
     }
     m_factors->horizontalHeader()->setDefaultSectionSize(44);
     m_factors->setMaximumHeight(60);
+    // Enter confirms a factor and runs the computation: Enter in a factor's editor, or on a
+    // factor while no editor is open.
+    m_factors->installEventFilter(this);
+    connect(m_factors->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                if (hint == QAbstractItemDelegate::SubmitModelCache)
+                    requestRun();
+            });
     factorsLayout->addWidget(m_factors);
     auto* summaryRow = new QHBoxLayout;
     const QString summaryCaptions[4] = {QStringLiteral("   cC% ="), QStringLiteral("  Bal% ="),
@@ -128,7 +139,7 @@ ComputationOptionsPanel::ComputationOptionsPanel(io::AppSettings& settings, Inte
     hco3Layout->addWidget(new QLabel(QStringLiteral("calcul de HCO3=,,,"), m_controls[1]));
     m_hco3 = radioGroup(m_controls[1], hco3Layout, choiceCaptions(engine::kHco3Options),
                         engine::optionIndex(engine::kHco3Options, engine::Hco3Option::Unchanged));
-    connect(m_hco3, &QButtonGroup::idClicked, this, [this](int) { emit hco3Chosen(); });
+    connect(m_hco3, &QButtonGroup::idClicked, this, [this](int) { requestRun(); });
     layout->addWidget(m_controls[1]);
 
     m_controls[2] = new QWidget(this);
@@ -137,6 +148,8 @@ ComputationOptionsPanel::ComputationOptionsPanel(io::AppSettings& settings, Inte
     m_aluminium = radioGroup(
         m_controls[2], alLayout, choiceCaptions(engine::kAluminiumOptions),
         engine::optionIndex(engine::kAluminiumOptions, engine::AluminiumOption::Unchanged));
+    // An Al choice takes effect at the next run, which is made "avec H+".
+    connect(m_aluminium, &QButtonGroup::idClicked, this, [this](int) { m_withHydrogen = true; });
     layout->addWidget(m_controls[2]);
 
     // BCa: the five parameters (Enter takes the value), the groups it works on, the TDS label.
@@ -159,7 +172,10 @@ ComputationOptionsPanel::ComputationOptionsPanel(io::AppSettings& settings, Inte
         new QLabel(QStringLiteral("Calcul limité aux Groupe suivants"), groupsBox));
     m_bcaGroups =
         radioGroup(groupsBox, groupsLayout,
-                   {QStringLiteral("tous les Groupes"), QStringLiteral("Groupes 2 et 3")}, 0);
+                   {QStringLiteral("groupe 2        (TDS dessous                 la limite)"),
+                    QStringLiteral("groupe 2 et 3 (TDS dessous et dessus la limite)")},
+                   0);
+    connect(m_bcaGroups, &QButtonGroup::idClicked, this, [this](int) { m_withHydrogen = true; });
     m_reassign = new QCheckBox(QStringLiteral("Réaffecter tous les Groupes"), groupsBox);
     groupsLayout->addWidget(m_reassign);
     bcaLayout->addWidget(groupsBox, 0, 2, 5, 1);
@@ -168,8 +184,13 @@ ComputationOptionsPanel::ComputationOptionsPanel(io::AppSettings& settings, Inte
     layout->addWidget(m_controls[3]);
     layout->addStretch();
 
-    texts.rule(this,
-               [this] { m_boxes[0]->setText(m_texts.text(m_boxes[0]->isChecked() ? 735 : 775)); });
+    // Two captions that follow a state: the correction-factor box and the TDS label.
+    InterfaceTexts::keepText(m_boxes[0]);
+    InterfaceTexts::keepText(m_tdsLabel);
+    texts.rule(this, [this] {
+        m_boxes[0]->setText(m_texts.text(m_boxes[0]->isChecked() ? 735 : 775));
+        refreshTdsLabel();
+    });
     showSettings();
     refreshControls();
 }
@@ -183,16 +204,41 @@ void ComputationOptionsPanel::boxClicked(int box)
     refreshControls();
 }
 
+void ComputationOptionsPanel::requestRun()
+{
+    m_withHydrogen = true;
+    emit computeRequested();
+}
+
+bool ComputationOptionsPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // Only while the grid itself has the focus: a key an open editor passes on is not taken
+    // twice.
+    if (watched == m_factors && event->type() == QEvent::KeyPress && m_factors->hasFocus()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            requestRun();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void ComputationOptionsPanel::refreshControls()
 {
-    for (int i = 0; i < 4; ++i)
-        m_controls[i]->setVisible(m_boxes[i]->isChecked());
+    for (int i = 0; i < 4; ++i) {
+        m_boxes[i]->setVisible(!m_minimum);
+        m_controls[i]->setVisible(!m_minimum && m_boxes[i]->isChecked());
+    }
     m_boxes[0]->setText(m_texts.text(m_boxes[0]->isChecked() ? 735 : 775));
     refreshTdsLabel();
 }
 
 void ComputationOptionsPanel::setMinimum(bool minimum)
 {
+    if (minimum == m_minimum)
+        return;
+    m_minimum = minimum;
     if (minimum) {
         for (int i = 0; i < 4; ++i) {
             m_states[i] = m_boxes[i]->isChecked();
@@ -202,15 +248,12 @@ void ComputationOptionsPanel::setMinimum(bool minimum)
         for (int i = 0; i < 4; ++i)
             m_boxes[i]->setChecked(m_states[i]);
     }
-    setVisible(!minimum);
     refreshControls();
 }
 
 void ComputationOptionsPanel::refreshTdsLabel()
 {
-    m_tdsLabel->setText(m_settings.tdsWithoutSilica
-                            ? QStringLiteral("TDS = anions + cations (sans TOC ni SiO2)")
-                            : QStringLiteral("TDS = anions + cations + SiO2  (sans TOC)"));
+    m_tdsLabel->setText(m_texts.text(m_settings.tdsWithoutSilica ? 1099 : 1100));
 }
 
 void ComputationOptionsPanel::showSettings()
@@ -247,8 +290,9 @@ engine::ComputationOptions ComputationOptionsPanel::options() const
 {
     engine::ComputationOptions o;
     o.model = chosen(engine::kActivityModels, m_model->currentIndex(), o.model);
-    o.hco3 = m_boxes[1]->isChecked() ? chosen(engine::kHco3Options, m_hco3->checkedId(), o.hco3)
-                                     : engine::Hco3Option::Unchanged;
+    // The HCO3 item applies whether the box is ticked or not: the box only shows the list.
+    o.hco3 = chosen(engine::kHco3Options, m_hco3->checkedId(), o.hco3);
+    o.withHydrogen = m_withHydrogen;
     o.aluminiumEnabled = m_boxes[2]->isChecked();
     o.aluminium = chosen(engine::kAluminiumOptions, m_aluminium->checkedId(), o.aluminium);
     o.correctionFactorsOn = m_boxes[0]->isChecked();

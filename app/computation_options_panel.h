@@ -55,17 +55,30 @@ public:
     QLabel* tdsLabel() const { return m_tdsLabel; }
     QComboBox* model() const { return m_model; }
 
-    // "minimum" unticks the four boxes and hides their controls; "maximum" shows the boxes
-    // again with the states they had.
+    // "minimum" unticks the four boxes and hides them with their controls; "maximum" shows the
+    // boxes again with the states they had. The activity model stays.
     void setMinimum(bool minimum);
+    bool minimum() const { return m_minimum; }
+    QButtonGroup* bcaGroups() const { return m_bcaGroups; }
+    QCheckBox* reassignBox() const { return m_reassign; }
+
+    // The H+ mode of the runs: "avec H+" (true) at start, after a left click on "Recalculer" and
+    // after a choice in these lists; "sans H+" after a right click. Loads run in it too.
+    bool withHydrogen() const { return m_withHydrogen; }
+    void setWithHydrogen(bool on) { m_withHydrogen = on; }
 
 signals:
-    // An item of "calcul de HCO3=,,," was clicked: a run at once (the computation itself runs
-    // twice for "HCO3 tel que Bal=0%").
-    void hco3Chosen();
+    // A run at once in mode "avec H+" (the mode is set already): an item of "calcul de
+    // HCO3=,,," clicked (the run itself is made twice for "HCO3 tel que Bal=0%"), another
+    // activity model chosen, or Enter in the correction factors.
+    void computeRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void boxClicked(int box);
+    void requestRun();
     void refreshControls();
 
     io::AppSettings& m_settings;
@@ -74,6 +87,8 @@ private:
     QCheckBox* m_boxes[4] = {};
     QWidget* m_controls[4] = {};
     bool m_states[4] = {}; // the boxes' states kept over "minimum"
+    bool m_minimum = false;
+    bool m_withHydrogen = true;
     QComboBox* m_model = nullptr;
     QTableWidget* m_factors = nullptr;
     QLabel* m_summary[4] = {};

@@ -6,16 +6,32 @@
 #include "platform/program_directory.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QSplashScreen>
+
+#include <cstdio>
+
+namespace {
+
+// A start that cannot go on: said on the terminal and in a message, then a failed status.
+int startFailed(QSplashScreen& splash, const QString& problem)
+{
+    splash.close();
+    std::fprintf(stderr, "vasquels: %s\n", problem.toLocal8Bit().constData());
+    QMessageBox::critical(nullptr, QStringLiteral("Vasquels"), problem);
+    return 1;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     vsq::io::removeTemporariesOnSignals();
     QApplication application(argc, argv);
+    // The name only: a display name would be appended to every window title.
     QApplication::setApplicationName(QStringLiteral("Vezizevurid"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vezizevurid"));
 
     // The splash, sand-coloured, until the main window shows.
     QPixmap sand(420, 180);
@@ -31,11 +47,17 @@ int main(int argc, char* argv[])
     splash.show();
     QApplication::processEvents();
 
+    std::string problem;
     const std::filesystem::path directory = vsq::platform::prepareProgramDirectory(
-        QCoreApplication::applicationFilePath().toStdString());
+        QCoreApplication::applicationFilePath().toStdString(), &problem);
+    if (directory.empty())
+        return startFailed(splash, QString::fromStdString(problem));
     vsq::app::StartUp startUp;
-    if (directory.empty() || !startUp.start(directory))
-        return 0; // another instance runs (or no directory): end silently
+    if (!startUp.start(directory)) {
+        if (startUp.failure() == vsq::app::StartUp::Failure::AnotherInstance)
+            return 0; // one instance at a time: the second ends without a word
+        return startFailed(splash, startUp.problem());
+    }
     vsq::app::MainWindow* window = startUp.mainWindow();
     QObject::connect(window, &vsq::app::MainWindow::finished, &application, &QApplication::quit);
     window->showMaximized();

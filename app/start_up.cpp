@@ -31,12 +31,30 @@ StartUp::~StartUp() = default;
 
 bool StartUp::start(const std::filesystem::path& directory)
 {
-    // 1. One instance at a time: a lock file in the program directory.
-    m_lock =
-        std::make_unique<QLockFile>(QString::fromStdString((directory / kLockFileName).string()));
+    // 1. One instance at a time: a lock file in the program directory. Only a lock held by
+    // another process means another instance; a lock that cannot be made at all (a missing or
+    // read-only directory) is a failure to say.
+    m_failure = Failure::None;
+    m_problem.clear();
+    const QString lockPath = QString::fromStdString((directory / kLockFileName).string());
+    m_lock = std::make_unique<QLockFile>(lockPath);
     m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0))
+    if (!m_lock->tryLock(0)) {
+        if (m_lock->error() == QLockFile::LockFailedError) {
+            m_failure = Failure::AnotherInstance;
+            return false;
+        }
+        m_failure = Failure::Unusable;
+        std::error_code ec;
+        m_problem = std::filesystem::is_directory(directory, ec)
+                        ? QStringLiteral("Le fichier de verrouillage %1 ne peut être créé "
+                                         "(droits d'écriture dans le répertoire ?)")
+                              .arg(lockPath)
+                        : QStringLiteral("Le répertoire du programme %1 n'existe pas")
+                              .arg(QString::fromStdString(directory.string()));
+        m_lock.reset();
         return false;
+    }
 
     // 4 to 12: the session with the settings, the constants and the language.
     const QString point = QLocale::system().decimalPoint();

@@ -22,12 +22,19 @@ QString commandLineFile(const QStringList& arguments);
 
 class StartUp {
 public:
+    // Why a start did not go through: another instance holds the lock (the caller ends
+    // silently), or the program directory cannot be used (the caller says so and fails).
+    enum class Failure { None, AnotherInstance, Unusable };
+
     StartUp();
     ~StartUp();
 
-    // Steps 1 to 13 for the program directory `directory`: false when another instance holds
-    // the lock (the caller ends silently) or the directory cannot be used.
+    // Steps 1 to 13 for the program directory `directory`: false when the start did not go
+    // through; failure() and problem() say why.
     bool start(const std::filesystem::path& directory);
+    Failure failure() const { return m_failure; }
+    // For people, naming the directory or file at fault; empty after a good start.
+    QString problem() const { return m_problem; }
     // Step 14: the command line's file, or the backup question.
     void processCommandLine(const QString& fileName);
 
@@ -36,6 +43,8 @@ public:
     InterfaceTexts* texts() const { return m_texts.get(); }
 
 private:
+    Failure m_failure = Failure::None;
+    QString m_problem;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<AppSession> m_session;
     std::unique_ptr<InterfaceTexts> m_texts;

@@ -133,7 +133,7 @@ bool columnChoices(const CommonOptions& options, std::vector<io::ColumnOverride>
         }
         const std::string& target = choice->target.value_or(std::string());
         if (!target.empty() && target != "-" && !io::canonicalColumnName(target, {}) &&
-            target != "Nom" && target != "Légende") {
+            target != engine::header::name && target != "Légende") {
             std::fprintf(err, "vasquels-cli: --map <%s> : colonne <%s> inconnue\n", text.c_str(),
                          target.c_str());
             return false;
@@ -241,8 +241,7 @@ private:
         if (!m_options.database.empty()) {
             std::error_code ec;
             if (!std::filesystem::exists(m_options.database, ec))
-                return engine::Error::fileMissing(
-                    m_options.database, "Le fichier <" + m_options.database + "> n'existe pas");
+                return engine::Error::fileMissing(m_options.database);
             return io::loadConstantsFrom(m_options.database, separator);
         }
         std::string problem;
@@ -288,8 +287,7 @@ int writeOutput(Document& document, const OutputOptions& output, std::FILE* err)
             !saved)
             written = saved.error();
     } else if (document.table.analysisCount() <= 0) {
-        written = engine::Error::nothingToSave(
-            output.path, "<" + document.fileName + "> : " + engine::Message().text(177).render());
+        written = engine::Error::nothingToSave(output.path, document.fileName);
     } else {
         io::TabTextOptions text;
         text.windows1252 = ext == ".txt";
@@ -434,8 +432,12 @@ int summary(const CommonOptions& options, const std::string& executable, std::FI
     std::fprintf(out, "\n\n%-8s %8s %12s %12s %12s   (mg/L)\n", "ion", "valeurs", "min", "moyenne",
                  "max");
     const char separator = table.decimalSeparator();
-    for (const char* ion : {"Ca", "Mg", "Na", "K", "HCO3", "CO3", "Cl", "SO4", "NO3"}) {
+    namespace header = engine::header;
+    for (const std::string_view ion : {header::calcium, header::magnesium, header::sodium,
+                                       header::potassium, header::bicarbonate, header::carbonate,
+                                       header::chloride, header::sulphate, header::nitrate}) {
         const int column = table.findColumn(ion);
+        const std::string name(ion);
         int count = 0;
         long double low = 0, high = 0, sum = 0;
         for (int row = 1; row <= n && column >= 0; ++row) {
@@ -451,10 +453,10 @@ int summary(const CommonOptions& options, const std::string& executable, std::FI
             ++count;
         }
         if (count == 0) {
-            std::fprintf(out, "%-8s %8d\n", ion, 0);
+            std::fprintf(out, "%-8s %8d\n", name.c_str(), 0);
             continue;
         }
-        std::fprintf(out, "%-8s %8d %12s %12s %12s\n", ion, count,
+        std::fprintf(out, "%-8s %8d %12s %12s %12s\n", name.c_str(), count,
                      engine::formatGeneral(low, 5, separator).c_str(),
                      engine::formatGeneral(sum / count, 5, separator).c_str(),
                      engine::formatGeneral(high, 5, separator).c_str());
@@ -515,8 +517,14 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
         ->check(CLI::IsMember(keysOf(engine::kHco3Options)));
     computeCommand->add_option("--tc", computeOptions.computation.referenceTemperature,
                                "Reference temperature of the conductivity, degrees C (25)");
-    computeCommand->add_flag("--bca", computeOptions.computation.bca.enabled,
-                             "Bicarbonate/calcium precipitation correction");
+    CLI::Option* bcaOption =
+        computeCommand->add_flag("--bca", computeOptions.computation.bca.enabled,
+                                 "Bicarbonate/calcium precipitation correction");
+    computeCommand
+        ->add_flag("--bca-reassign", computeOptions.computation.bca.reassignGroups,
+                   "With --bca: \"Réaffecter tous les Groupes\", each analysis' case number "
+                   "into \"Groupe\" (and the case labels into an empty legend)")
+        ->needs(bcaOption);
     CLI::Option* seedOption = computeCommand->add_option(
         "--seed", seed, "Seed of the correction's random uncertainties (default: a new one)");
     computeCommand->add_option("--database", computeOptions.database,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace vsq::platform {
 
@@ -12,11 +13,16 @@ namespace vsq::platform {
 // sources, read-only, so that a fresh build finds its files.
 std::filesystem::path findProgramDirectory(const std::filesystem::path& executable);
 
-// The program directory of the windowed program: as findProgramDirectory, except that instead of
-// the read-only shipped directory it takes the user's data directory, created and seeded at
-// first start with the shipped files (language files, constants database, examples). Empty
-// when that directory cannot be made.
-std::filesystem::path prepareProgramDirectory(const std::filesystem::path& executable);
+// The program directory of the windowed program: the executable's directory in portable mode;
+// otherwise $VASQUELS_HOME, else the user's data directory, either one created when missing and
+// seeded with the shipped files (language files, constants database, examples) while it holds
+// no language file yet. Empty when that directory cannot be made; `problem`, when given, then
+// receives why, naming the directory.
+std::filesystem::path prepareProgramDirectory(const std::filesystem::path& executable,
+                                              std::string* problem = nullptr);
+
+// Copies the shipped files into `directory` without replacing any file already there.
+void seedProgramDirectory(const std::filesystem::path& directory);
 
 // The data directory shipped with the program (language files, examples, wateq4f.dat).
 std::filesystem::path shippedDataDirectory();

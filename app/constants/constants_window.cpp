@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -63,8 +64,10 @@ ConstantsWindow::~ConstantsWindow()
 }
 
 ConstantsWindow::ConstantsWindow(engine::SpeciesTable& species, engine::ConstantsTable& constants,
-                                 InterfaceTexts& texts, QWidget* parent)
+                                 InterfaceTexts& texts, std::filesystem::path directory,
+                                 QWidget* parent)
     : QWidget(parent, Qt::Window), m_species(species), m_constants(constants), m_texts(texts),
+      m_directory(std::move(directory)),
       m_speciesModel(new TextGridModel(species.grid(), engine::SpeciesTable::kColumnCount, this)),
       m_constantsModel(
           new TextGridModel(constants.grid(), engine::ConstantsTable::ColumnCount, this)),
@@ -173,13 +176,19 @@ bool ConstantsWindow::save()
     question.letters = QStringLiteral("ONE");
     if (MessageDialog::askOnce(m_texts, this, question) != 'O')
         return false;
-    const auto written =
-        io::saveCommaConstants(m_constants, std::filesystem::path(io::kCommaConstantsFile));
+    const auto written = io::saveCommaConstants(m_constants, savedFile());
     if (!written) {
         QMessageBox::warning(this, windowTitle(), QString::fromStdString(written.error().message));
         return false;
     }
     return true;
+}
+
+std::filesystem::path ConstantsWindow::savedFile() const
+{
+    // The start-up reads the saved table from the program directory: it is written there,
+    // whatever the working directory.
+    return m_directory / io::kCommaConstantsFile;
 }
 
 void ConstantsWindow::reloadTables()
@@ -197,6 +206,16 @@ void ConstantsWindow::hideEvent(QHideEvent* event)
     // must not wait for the next visit to take effect.
     m_species.refreshRecords(m_constants.decimalSeparator());
     QWidget::hideEvent(event);
+}
+
+void ConstantsWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes the window (an open cell editor takes its own Esc first).
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ConstantsWindow::leaveSpeciesGrid()

@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include <filesystem>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -23,9 +25,11 @@ class ConstantsWindow : public QWidget {
     Q_OBJECT
 public:
     // The tables are the program's own (the window shows and edits them in place) and must
-    // outlive the window. The species records are refreshed from the grid here.
+    // outlive the window. The species records are refreshed from the grid here. "Enregistrer"
+    // writes into `directory`, the program directory, where the start-up reads the table.
     ConstantsWindow(engine::SpeciesTable& species, engine::ConstantsTable& constants,
-                    InterfaceTexts& texts, QWidget* parent = nullptr);
+                    InterfaceTexts& texts, std::filesystem::path directory,
+                    QWidget* parent = nullptr);
     ~ConstantsWindow() override;
 
     // The temperature field, degrees C: the main window copies its conductivity temperature
@@ -38,8 +42,9 @@ public:
     // the status line shows the capped rows, or else where the rows came from.
     void refreshKT();
     // "Enregistrer": after the confirmation, the constants grid written to "wateq4f_comma.dat"
-    // in the current directory. True when the file was written.
+    // in the program directory. True when the file was written.
     bool save();
+    std::filesystem::path savedFile() const;
     // The tables were replaced behind the window (another source loaded): both grids are read
     // again.
     void reloadTables();
@@ -56,6 +61,7 @@ public:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void leaveSpeciesGrid();
@@ -64,6 +70,7 @@ private:
     engine::SpeciesTable& m_species;
     engine::ConstantsTable& m_constants;
     InterfaceTexts& m_texts;
+    std::filesystem::path m_directory;
     TextGridModel* m_speciesModel;
     TextGridModel* m_constantsModel;
     QTableView* m_speciesView;

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QToolButton>
 
 namespace vsq::app {
 
@@ -53,9 +54,19 @@ public:
         }
         return editor;
     }
-    // Releasing M (the mmol/L mark) confirms the value as Enter does.
+    // Releasing M (the mmol/L mark) confirms the value as Enter does; Esc and Ctrl+Z drop
+    // what was typed and put back the text the cell held when it became current.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            auto* line = qobject_cast<QLineEdit*>(watched);
+            if (line && (key->key() == Qt::Key_Escape || key->matches(QKeySequence::Undo))) {
+                emit closeEditor(line, QAbstractItemDelegate::RevertModelCache);
+                m_grid->restoreHeldValue();
+                return true;
+            }
+        }
         if (event->type() == QEvent::KeyRelease &&
             static_cast<QKeyEvent*>(event)->key() == Qt::Key_M) {
             if (auto* line = qobject_cast<QLineEdit*>(watched)) {
@@ -74,6 +85,16 @@ public:
         const int row = index.row() + 1;
         m_grid->writeCell(row, index.column(),
                           m_grid->confirmedText(row, index.column(), line->text()));
+    }
+
+protected:
+    // The painting rules' colours (group fills, the current row lime and its cell yellow) stand
+    // over the selection's colour and the style's tinted focus frame: the yellow is the mark.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.data(Qt::BackgroundRole).isValid())
+            option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
     }
 
 private:
@@ -100,7 +121,13 @@ AnalysisGrid::AnalysisGrid(AppSession& session, InterfaceTexts& texts, AnalysisT
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 m_model->setCurrent(current.row(), current.column());
+                holdCurrentValue();
             });
+    m_sizeButton = new QToolButton(this);
+    m_sizeButton->setText(QStringLiteral("F1"));
+    m_sizeButton->setToolTip(QStringLiteral("F1 ...Esc"));
+    m_sizeButton->setAutoRaise(true);
+    m_sizeButton->setFocusPolicy(Qt::NoFocus);
 
     // The fixed columns: a view over the same model and selection, scrolled with the grid.
     m_fixedView = new QTableView(this);
@@ -124,6 +151,21 @@ AnalysisGrid::AnalysisGrid(AppSession& session, InterfaceTexts& texts, AnalysisT
     connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
             [this](int column) { headerDoubleClicked(column); });
     connect(model, &QAbstractItemModel::modelReset, this, [this] { setFixedColumns(m_fixed); });
+    // A reset (a load, a run, a sort) drops the view's current cell (both views reset the
+    // shared selection, so this comes after the fixed view's connection): the painted one is
+    // made current again, and its text, which may now be another analysis', is held anew.
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        m_resetRow = m_model->currentRow();
+        m_resetColumn = m_model->currentColumn();
+    });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        const QModelIndex index =
+            m_model->index(std::min(m_resetRow, m_model->rowCount() - 1), m_resetColumn);
+        if (index.isValid())
+            setCurrentIndex(index);
+        else
+            holdCurrentValue();
+    });
 }
 
 void AnalysisGrid::setFixedColumns(int count)
@@ -161,6 +203,67 @@ void AnalysisGrid::placeFixedView()
     m_fixedView->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), width,
                              viewport()->height() + horizontalHeader()->height());
     m_fixedView->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void AnalysisGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    // Over the corner where the two headers meet.
+    if (m_sizeButton) {
+        m_sizeButton->setGeometry(frameWidth(), frameWidth(),
+                                  std::max(verticalHeader()->width(), 16),
+                                  std::max(horizontalHeader()->height(), 16));
+        m_sizeButton->raise();
+    }
+}
+
+void AnalysisGrid::holdCurrentValue()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) {
+        m_held.clear();
+        m_heldRow = 0;
+        m_heldColumn = -1;
+        return;
+    }
+    m_heldRow = current.row() + 1;
+    m_heldColumn = current.column();
+    m_held = qtText(m_session.document.table.cell(m_heldRow, m_heldColumn));
+}
+
+void AnalysisGrid::restoreHeldValue()
+{
+    QApplication::beep();
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || current.row() + 1 != m_heldRow || current.column() != m_heldColumn)
+        return;
+    if (qtText(m_session.document.table.cell(m_heldRow, m_heldColumn)) != m_held)
+        writeCell(m_heldRow, m_heldColumn, m_held);
+}
+
+void AnalysisGrid::currentIntoView()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    int fixedWidth = 0;
+    for (int c = 0; c < m_fixed; ++c)
+        fixedWidth += columnWidth(c);
+    QRect shown = viewport()->rect();
+    shown.setLeft(fixedWidth);
+    const QRect cell = visualRect(current);
+    const bool fixedColumn = current.column() < m_fixed;
+    const bool rowShown = cell.bottom() >= shown.top() && cell.top() <= shown.bottom();
+    const bool columnShown =
+        fixedColumn || (cell.right() >= shown.left() && cell.left() <= shown.right());
+    if (rowShown && columnShown)
+        return;
+    const int top = rowAt(0);
+    const int left = columnAt(fixedWidth);
+    const QModelIndex into =
+        m_model->index(top >= 0 ? top : current.row(), left >= 0 ? left : current.column());
+    if (into.isValid())
+        selectionModel()->setCurrentIndex(into, QItemSelectionModel::ClearAndSelect);
 }
 
 void AnalysisGrid::resizeEvent(QResizeEvent* event)
@@ -496,6 +599,22 @@ void AnalysisGrid::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_F9) {
         copyDown();
         return;
+    }
+    if (event->key() == Qt::Key_Escape || event->matches(QKeySequence::Undo)) {
+        restoreHeldValue();
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        currentIntoView();
+        break;
+    default:
+        break;
     }
     // The Piper marks take their letters on release; the keys do not open an editor.
     if (current.isValid() && header(current.column()) == QStringLiteral("Piper") &&

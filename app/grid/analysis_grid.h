@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QToolButton;
+
 namespace vsq::engine {
 class Feedback;
 }
@@ -44,6 +46,12 @@ public:
     // Suppr and F9.
     void clearSelection();
     void copyDown();
+    // Esc and Ctrl+Z: a beep, and the current cell takes back the text it held when it became
+    // current (in place or while its editor is open).
+    void restoreHeldValue();
+    QString heldValue() const { return m_held; }
+    // The small button over the grid's corner ("F1 ...Esc"): big or normal grid.
+    QToolButton* sizeButton() const { return m_sizeButton; }
     // Fixed (non-scrolling) columns, 0 to 5 ("n" to "Groupe"), drawn by a second view laid
     // over the left of the grid that shares its model and selection.
     void setFixedColumns(int count);
@@ -70,8 +78,14 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void updateGeometries() override;
 
 private:
+    // The cell became current: its text is held for Esc.
+    void holdCurrentValue();
+    // Arrows and Page Up/Down start from the top-left visible cell when the current cell has
+    // scrolled out of view.
+    void currentIntoView();
     char ask(const QString& title, const QString& message, const QString& letters,
              const QString& yes = {}, const QString& no = {});
     QString header(int column) const;
@@ -82,7 +96,15 @@ private:
 
     AnalysisTableModel* m_model;
     QTableView* m_fixedView = nullptr;
+    QToolButton* m_sizeButton = nullptr;
     int m_fixed = 0;
+    // The text of the current cell when it became current, and that cell (table row, column).
+    QString m_held;
+    int m_heldRow = 0;
+    int m_heldColumn = -1;
+    // The painted current cell (model row, column) when a reset began.
+    int m_resetRow = -1;
+    int m_resetColumn = -1;
 };
 
 } // namespace vsq::app

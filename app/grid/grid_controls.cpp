@@ -53,6 +53,8 @@ GridControls::GridControls(AppSession& session, InterfaceTexts& texts, AnalysisG
         connect(b, &QPushButton::clicked, this, slot);
         return b;
     };
+    // Every widget made from here to the conductivity copy is an advanced control.
+    const QList<QWidget*> before = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
 
     // Editing modes and their fields.
     auto* modes = new QGridLayout;
@@ -133,6 +135,9 @@ GridControls::GridControls(AppSession& session, InterfaceTexts& texts, AnalysisG
                 [this, kind = sortButtons[i].second] { sort(kind); });
     }
     layout->addLayout(sorts);
+    for (QWidget* widget : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!before.contains(widget))
+            m_advanced << widget;
 
     // The conductivity copy and the column list.
     auto* other = new QVBoxLayout;
@@ -164,6 +169,9 @@ GridControls::GridControls(AppSession& session, InterfaceTexts& texts, AnalysisG
     auto* help = new QVBoxLayout;
     for (QLabel*& label : m_help) {
         label = new QLabel(this);
+        // A long help line is cut at the window's edge, never widens the window.
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        label->setMinimumWidth(0);
         help->addWidget(label);
     }
     layout->addLayout(help, 1);
@@ -173,6 +181,23 @@ GridControls::GridControls(AppSession& session, InterfaceTexts& texts, AnalysisG
     });
     connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { showCurrentValue(); });
+    // "Valeur courante" follows the current cell when the table changes under it.
+    connect(model, &QAbstractItemModel::modelReset, this,
+            [this] { m_currentValue->setText(shownValue()); });
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                const QModelIndex current = m_grid->currentIndex();
+                if (current.isValid() && current.row() >= topLeft.row() &&
+                    current.row() <= bottomRight.row() && current.column() >= topLeft.column() &&
+                    current.column() <= bottomRight.column())
+                    m_currentValue->setText(shownValue());
+            });
+}
+
+void GridControls::setMinimum(bool minimum)
+{
+    for (QWidget* widget : m_advanced)
+        widget->setVisible(!minimum);
 }
 
 char GridControls::ask(const QString& title, const QString& message, const QString& letters,
@@ -196,20 +221,25 @@ bool GridControls::globalEntry() const
     return m_globalMode->isChecked();
 }
 
-void GridControls::showCurrentValue()
+QString GridControls::shownValue() const
 {
     const int row = m_grid->currentAnalysis();
     const int column = m_grid->currentColumnIndex();
     const engine::AnalysisTable& table = m_session.document.table;
+    if (row < 1 || row > table.analysisCount())
+        return {};
     const std::string_view text = table.cell(row, column);
-    m_heldValue = qtText(text);
     // From "Ca" to "SiO2" the number as it reads, else the text.
     const int ca = table.findColumn("Ca"), silica = table.findColumn("SiO2");
     if (ca >= 0 && silica >= 0 && column >= ca && column <= silica)
-        m_currentValue->setText(QString::fromStdString(engine::formatGeneral(
-            engine::parseNumber(text, m_session.separator), 15, m_session.separator)));
-    else
-        m_currentValue->setText(m_heldValue);
+        return QString::fromStdString(engine::formatGeneral(
+            engine::parseNumber(text, m_session.separator), 15, m_session.separator));
+    return qtText(text);
+}
+
+void GridControls::showCurrentValue()
+{
+    m_currentValue->setText(shownValue());
     m_third->clear();
 }
 
@@ -223,17 +253,20 @@ void GridControls::confirmNewValue()
     }
     const int row = m_grid->currentAnalysis();
     const int column = m_grid->currentColumnIndex();
-    showCurrentValue(); // the old value
+    const QString old = shownValue();
     const QString typed = m_newValue->text();
+    QString result;
     if (column < 9) {
         m_grid->writeCell(row, column, typed);
     } else {
-        const QString result = QString::fromStdString(
+        result = QString::fromStdString(
             engine::evaluateCellFormula(table, m_session.species, row, column, typed.toStdString(),
                                         m_session.separator, m_grid->feedback));
         m_grid->writeCell(row, column, result);
-        m_third->setText(result);
     }
+    // The old value stays shown beside the new one (the formula's result in the third field).
+    m_currentValue->setText(old);
+    m_third->setText(result);
 }
 
 void GridControls::insertAnalysis()

@@ -32,8 +32,11 @@ public:
     bool globalEntry() const;
     // Enter in "Nouvelle valeur": the value written into the current cell.
     void confirmNewValue();
-    // The current cell's text in "Valeur courante" (kept for Esc).
+    // A cell became current: its text in "Valeur courante", the third field emptied.
     void showCurrentValue();
+    // "minimum" hides the navigation, editing, modification and search panels; "maximum"
+    // shows them again.
+    void setMinimum(bool minimum);
 
     void insertAnalysis();
     void deleteAnalyses(bool upward);
@@ -67,6 +70,9 @@ signals:
     void tableChanged(bool recompute);
 
 private:
+    // The current cell's text as "Valeur courante" shows it (the number as it reads from "Ca"
+    // to "SiO2").
+    QString shownValue() const;
     char ask(const QString& title, const QString& message, const QString& letters,
              const QString& yes = {}, const QString& no = {});
 
@@ -84,7 +90,7 @@ private:
     QComboBox* m_copyChoice = nullptr;
     QComboBox* m_copyCondition = nullptr;
     QLabel* m_help[3] = {};
-    QString m_heldValue; // the current cell's text when it became current
+    QList<QWidget*> m_advanced; // what the minimum mode hides
 };
 
 } // namespace vsq::app

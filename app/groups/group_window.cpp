@@ -1,12 +1,15 @@
 // The group window.
 #include "group_window.h"
 
+#include "app/widgets/screen_fit.h"
+
 #include "app/constants/text_grid_model.h"
 #include "app/texts/interface_texts.h"
 #include "app/widgets/colours.h"
 #include "app/widgets/gradient_background.h"
 
 #include "engine/document.h"
+#include "engine/groups/group_style.h"
 #include "engine/text_util.h"
 
 #include <QColorDialog>
@@ -131,6 +134,9 @@ void GroupWindow::openFor(int row, const engine::TextGrid& styles)
 {
     m_row = row;
     m_styles = styles;
+    // The groups' names and legend texts are the legend table's: the calling window's copy
+    // may not have been synchronised since they were typed, read or written by a run.
+    engine::copyLegendToStyles(m_document.legend, m_styles);
     m_model->reload();
     const engine::AnalysisTable& table = m_document.table;
     auto cell = [&table, row](std::string_view column) {
@@ -146,6 +152,7 @@ void GroupWindow::openFor(int row, const engine::TextGrid& styles)
     const int group = std::abs(m_group->text().toInt(&numeric));
     selectStyleRow(numeric && group >= 1 && group < static_cast<int>(m_styles.size()) ? group : 1);
     show();
+    keepOnScreen(this); // once shown, at the size its layout asks
     raise();
     activateWindow();
     m_view->setFocus();

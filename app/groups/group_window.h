@@ -28,7 +28,8 @@ public:
     GroupWindow(engine::Document& document, InterfaceTexts& texts, QWidget* parent = nullptr);
     ~GroupWindow() override;
 
-    // Shows the window for analysis `row` (single mode), its style table a copy of `styles`.
+    // Shows the window for analysis `row` (single mode), its style table a copy of `styles`
+    // with the legend table's group names and legend texts.
     void openFor(int row, const engine::TextGrid& styles);
     // "Ok" and the double-click: the analysis takes the "Gr." text of the selected style row.
     void validate();

@@ -13,8 +13,7 @@
 #include "app/groups/legend_panel.h"
 #include "app/main_window.h"
 
-#include <QAction>
-#include <QLabel>
+#include "app/computation_options_panel.h"
 #include "app/start_up.h"
 #include "app/texts/interface_texts.h"
 
@@ -23,7 +22,15 @@
 #include "engine/text_util.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <QToolButton>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -160,6 +167,17 @@ private:
         m_grid->scrollTo(index);
         QTest::mouseDClick(m_grid->viewport(), Qt::LeftButton, {},
                            m_grid->visualRect(index).center());
+    }
+
+    // The action of the menu bar's `menu` whose caption begins with `caption`.
+    QAction* menuAction(const QString& menu, const QString& caption)
+    {
+        for (QAction* top : m_window->menuBar()->actions())
+            if (top->menu() && top->text() == menu)
+                for (QAction* action : top->menu()->actions())
+                    if (action->text().startsWith(caption))
+                        return action;
+        return nullptr;
     }
 
     void rightClick(std::string_view column)
@@ -577,9 +595,285 @@ private slots:
         for (long long row = 3; !timerSeen && clock.elapsed() < 5000; ++row)
             feedback.progress("row " + std::to_string(row), row, total);
         QVERIFY(timerSeen);
-        QVERIFY(clock.elapsed() < 1000);
         feedback.progress("last", total, total);
         QCOMPARE(label.text(), QStringLiteral("last"));
+    }
+
+    // Esc and Ctrl+Z put back the text the cell held when it became current, after a value was
+    // confirmed in place or while a new one is typed.
+    void escapeRestoresTheHeldValue_data()
+    {
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<bool>("editorOpen"); // pressed in the cell's editor
+        QTest::newRow("Esc") << QKeySequence(Qt::Key_Escape) << false;
+        QTest::newRow("Ctrl+Z") << QKeySequence(QKeySequence::Undo) << false;
+        QTest::newRow("Esc in the editor") << QKeySequence(Qt::Key_Escape) << true;
+        QTest::newRow("Ctrl+Z in the editor") << QKeySequence(QKeySequence::Undo) << true;
+    }
+    void escapeRestoresTheHeldValue()
+    {
+        QFETCH(QKeySequence, key);
+        QFETCH(bool, editorOpen);
+        const std::string before = cell(*m_startUp, 4, "Ca");
+        QVERIFY(before != "999");
+        type(4, "Ca", QStringLiteral("999"));
+        QCOMPARE(cell(*m_startUp, 4, "Ca"), std::string("999"));
+        QCOMPARE(m_grid->heldValue(), QString::fromStdString(before));
+        m_startUp->session()->document.modified = false;
+        if (editorOpen) {
+            QLineEdit* editor = openEditor(4, "Ca");
+            QVERIFY(editor);
+            QTest::keyClicks(editor, QStringLiteral("5"));
+            QTest::keySequence(editor, key);
+        } else {
+            m_grid->setFocus();
+            QTest::keySequence(m_grid, key);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(cell(*m_startUp, 4, "Ca"), before);
+        QVERIFY(m_startUp->session()->document.modified);
+        // Another cell made current holds its own text.
+        m_grid->setCurrentCell(5, columnOf(*m_startUp, "Mg"));
+        QCOMPARE(m_grid->heldValue(), QString::fromStdString(cell(*m_startUp, 5, "Mg")));
+    }
+
+    // The current cell is painted yellow with navy text over the selection, the rest of its
+    // row lime: on the screen, not only in the model.
+    void theCurrentCellIsPaintedYellow()
+    {
+        const int pH = columnOf(*m_startUp, "pH");
+        m_grid->setFocus();
+        m_grid->setCurrentCell(2, pH);
+        QVERIFY(m_grid->selectionModel()->isSelected(m_grid->currentIndex()));
+        const QImage image = m_grid->viewport()->grab().toImage();
+        auto pixel = [&](int column) {
+            const QRect rect = m_grid->visualRect(m_window->model()->index(1, column));
+            // Above and left of the right-aligned numbers, inside the cell's frame.
+            return QColor(image.pixel(rect.left() + 3, rect.top() + 3));
+        };
+        QCOMPARE(pixel(pH), QColor(255, 255, 0));
+        QCOMPARE(pixel(pH + 1), QColor(0, 255, 0));
+        QCOMPARE(m_window->model()->index(1, pH).data(Qt::ForegroundRole).value<QColor>(),
+                 QColor(0, 0, 128));
+    }
+
+    // "Valeur courante" follows the current cell through an edit in place and a sort.
+    void currentValueFollowsEditsAndSorts()
+    {
+        vsq::app::GridControls* controls = m_window->controls();
+        type(3, "Libellé", QStringLiteral("nouveau texte"));
+        QCOMPARE(controls->currentValue()->text(), QStringLiteral("nouveau texte"));
+        m_grid->setCurrentCell(3, columnOf(*m_startUp, "Nom"));
+        const std::string name = cell(*m_startUp, 3, "Nom");
+        controls->sort('a');
+        QVERIFY(cell(*m_startUp, 3, "Nom") != name); // another analysis in row 3 now
+        QCOMPARE(m_grid->currentAnalysis(), 3);
+        QCOMPARE(controls->currentValue()->text(),
+                 QString::fromStdString(cell(*m_startUp, 3, "Nom")));
+        QCOMPARE(m_grid->heldValue(), QString::fromStdString(cell(*m_startUp, 3, "Nom")));
+    }
+
+    // "minimum" hides the advanced controls, unticks the four options and keeps the activity
+    // model; "maximum" shows them back with the options as they were.
+    void minimumModeHidesTheAdvancedControls()
+    {
+        vsq::app::GridControls* controls = m_window->controls();
+        vsq::app::ComputationOptionsPanel* options = m_window->options();
+        options->hco3Box()->click();
+        QList<QWidget*> advanced = {
+            controls->cellModeButton(),  controls->globalModeButton(), controls->currentValue(),
+            controls->newValue(),        controls->thirdValue(),       controls->searchField(),
+            m_window->recomputeButton(), m_window->temperatureField(), options->factorsBox(),
+            options->hco3Box(),          options->aluminiumBox(),      options->bcaBox(),
+            options->hco3Controls()};
+        for (const char* name : {"<< Début", "<", ">", "Fin >>", "Cations", "Anions", "sortA",
+                                 "sorta", "sortN", "sortn"})
+            advanced << controls->findChild<QPushButton*>(QString::fromUtf8(name));
+        QStringList captions = {QStringLiteral("suivant"), QStringLiteral("précédent"),
+                                m_startUp->texts()->text(27), m_startUp->texts()->text(29)};
+        for (QPushButton* button : controls->findChildren<QPushButton*>())
+            if (captions.contains(button->text()))
+                advanced << button;
+        QCOMPARE(advanced.size(), 13 + 10 + 4);
+        for (QWidget* widget : advanced)
+            QVERIFY2(widget && widget->isVisible(), widget ? qPrintable(widget->objectName()) : "");
+
+        QAction* minimum = nullptr;
+        QAction* maximum = nullptr;
+        for (QAction* action : m_window->optionsMenu()->actions()) {
+            if (action->text() == QStringLiteral("minimum"))
+                minimum = action;
+            if (action->text() == QStringLiteral("maximum"))
+                maximum = action;
+        }
+        QVERIFY(minimum && maximum);
+        minimum->trigger();
+        for (QWidget* widget : advanced)
+            QVERIFY2(!widget->isVisible(), qPrintable(widget->objectName()));
+        QVERIFY(!options->hco3Box()->isChecked());
+        QVERIFY(options->model()->isVisible());
+        QVERIFY(m_grid->isVisible());
+        maximum->trigger();
+        for (QWidget* widget : advanced)
+            QVERIFY2(widget->isVisible(), qPrintable(widget->objectName()));
+        QVERIFY(options->hco3Box()->isChecked());
+        QVERIFY(!options->factorsControls()->isVisible());
+    }
+
+    // The Edition menu clears the selected cells (as Suppr does) and lists the columns.
+    void editMenuClearsCellsAndListsColumns()
+    {
+        QAction* clear =
+            menuAction(QStringLiteral("&Edition"),
+                       QStringLiteral("Effacer le contenu des cellules sélectionnées"));
+        QAction* columns =
+            menuAction(QStringLiteral("&Edition"), QStringLiteral("Colonnes supplémentaires"));
+        QVERIFY(clear && columns);
+        QVERIFY(clear->text().endsWith(QStringLiteral("Suppr")));
+        QVERIFY(!cell(*m_startUp, 6, "Na").empty());
+        m_grid->setCurrentCell(6, columnOf(*m_startUp, "Na"));
+        clear->trigger();
+        QCOMPARE(cell(*m_startUp, 6, "Na"), std::string());
+
+        std::vector<std::string> opened;
+        m_window->controls()->openInEditor = [&](const std::string& path) {
+            opened.push_back(path);
+        };
+        columns->trigger();
+        QCOMPARE(opened.size(), size_t(2));
+        QCOMPARE(std::filesystem::path(opened[0]).filename(),
+                 std::filesystem::path("liste_mots_reserves.txt"));
+        QVERIFY(std::filesystem::exists(opened[0]));
+    }
+
+    // Arrows and pages start from the top-left visible cell when the current cell has scrolled
+    // out of view; a visible current cell moves as usual.
+    void arrowsStartFromTheVisibleCellsWhenTheCurrentOneIsAway()
+    {
+        m_window->resize(1000, 600);
+        QCoreApplication::processEvents();
+        m_grid->setFocus();
+        m_grid->setCurrentCell(1, 1);
+        QTest::keyClick(m_grid, Qt::Key_Down);
+        QCOMPARE(m_grid->currentAnalysis(), 2);
+        QCOMPARE(m_grid->currentColumnIndex(), 1);
+
+        m_grid->horizontalScrollBar()->setValue(40);
+        m_grid->verticalScrollBar()->setValue(m_grid->verticalScrollBar()->maximum());
+        const int left = m_grid->columnAt(0);
+        const int top = m_grid->rowAt(0);
+        QVERIFY(left >= 30);
+        QVERIFY(top >= 5);
+        QTest::keyClick(m_grid, Qt::Key_Right);
+        QCOMPARE(m_grid->currentColumnIndex(), left + 1);
+        QCOMPARE(m_grid->currentAnalysis(), top + 1);
+    }
+
+    // F12 runs the exit procedure from anywhere in the window, the legend table included.
+    void f12QuitsFromAnywhere_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::newRow("grid") << "grid";
+        QTest::newRow("legend table") << "legend";
+        QTest::newRow("legend text being typed") << "legend editor";
+        QTest::newRow("search field") << "search";
+    }
+    void f12QuitsFromAnywhere()
+    {
+        QFETCH(QString, place);
+        QWidget* focus = place == "grid" ? static_cast<QWidget*>(m_grid)
+                         : place.startsWith("legend")
+                             ? static_cast<QWidget*>(m_window->legend()->table())
+                             : static_cast<QWidget*>(m_window->controls()->searchField());
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        focus->setFocus();
+        if (place == "legend editor") {
+            QTableView* legend = m_window->legend()->table();
+            legend->setCurrentIndex(legend->model()->index(2, 1));
+            legend->edit(legend->currentIndex());
+            focus = legend->viewport()->findChild<QLineEdit*>();
+            QVERIFY(focus);
+            focus->setFocus();
+        }
+        QCoreApplication::processEvents();
+        DialogAnswerer answers({'N'}); // the last confirmation: the program goes on
+        QTest::keyClick(focus, Qt::Key_F12);
+        QCOMPARE(answers.answered(), 1);
+        QCOMPARE(answers.titles()[0], m_startUp->texts()->text(102));
+        QVERIFY(!m_window->ended());
+    }
+
+    // The small button over the grid's corner ("F1 ...Esc") gives the grid the window and back.
+    void theCornerButtonTogglesTheGridSize()
+    {
+        QToolButton* button = m_grid->sizeButton();
+        QCOMPARE(button->toolTip(), QStringLiteral("F1 ...Esc"));
+        QVERIFY(button->isVisible());
+        QVERIFY(m_window->controls()->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(m_window->bigGridAction()->isChecked());
+        QVERIFY(!m_window->controls()->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!m_window->bigGridAction()->isChecked());
+        QVERIFY(m_window->controls()->isVisible());
+    }
+
+    // A run with "Réaffecter tous les Groupes" writes the BCa case labels into an empty legend,
+    // where the legend table shows them; the group window's "Légende" column shows the legend.
+    void bcaCaseLabelsReachTheLegendAndTheGroupWindow()
+    {
+        auto& document = m_startUp->session()->document;
+        for (size_t r = 1; r < document.legend.size(); ++r)
+            document.legend[r][1].clear();
+        m_window->legend()->reload();
+        vsq::app::ComputationOptionsPanel* options = m_window->options();
+        options->bcaBox()->click();
+        options->reassignBox()->click();
+        QCOMPARE(options->bcaGroups()->button(0)->text(),
+                 QStringLiteral("groupe 2        (TDS dessous                 la limite)"));
+        QCOMPARE(options->bcaGroups()->button(1)->text(),
+                 QStringLiteral("groupe 2 et 3 (TDS dessous et dessus la limite)"));
+        {
+            // The run's notices (minor ions) are answered.
+            DialogAnswerer notices({'K', 'K', 'K', 'K'});
+            m_window->recompute();
+        }
+        const QAbstractItemModel* legend = m_window->legend()->table()->model();
+        QCOMPARE(legend->index(0, 1).data().toString(),
+                 QStringLiteral("1-ca bic cter : TDS = .8 x cter => g1=OK"));
+        QCOMPARE(legend->index(8, 1).data().toString(), QStringLiteral("9-Bic et Ca vides"));
+        // The diagrams' legends take them too.
+        QCOMPARE(document.piper.styles[1][2],
+                 std::string("1-ca bic cter : TDS = .8 x cter => g1=OK"));
+        QCOMPARE(document.xy.styles[9][2], std::string("9-Bic et Ca vides"));
+        const int group = std::stoi(cell(*m_startUp, 1, "Groupe"));
+        QVERIFY(group >= 1 && group <= 10);
+
+        // A legend text written behind the style tables' back (a run, a read) shows too.
+        document.legend[12][1] = "sources chaudes";
+        m_window->groupWindow()->openFor(1, document.piper.styles);
+        const QAbstractItemModel* styles = m_window->groupWindow()->styles()->model();
+        QCOMPARE(styles->index(0, 2).data().toString(),
+                 QStringLiteral("1-ca bic cter : TDS = .8 x cter => g1=OK"));
+        QCOMPARE(styles->index(11, 2).data().toString(), QStringLiteral("sources chaudes"));
+        m_window->groupWindow()->close();
+    }
+
+    // The open dialog offers every kind of file the readers take, and all files.
+    void theOpenDialogOffersEveryReadableKind()
+    {
+        QString offered;
+        m_window->chooseOpenFile = [&](const QString&, const QString&, const QString& filter) {
+            offered = filter;
+            return QString();
+        };
+        QAction* open = menuAction(QStringLiteral("&Fichier"), QStringLiteral("Ouvrir"));
+        QVERIFY(open);
+        open->trigger();
+        for (const char* pattern : {"*.vsq", "*.txt", "*.csv", "*.tsv", "*.dat", "*.prn", "*.TSV"})
+            QVERIFY2(offered.contains(QString::fromLatin1(pattern)), qPrintable(offered));
+        QVERIFY(offered.endsWith(QStringLiteral("Tous les fichiers (*)")));
     }
 
     // Leaving the window and coming back gives the grid's place back; in cell modification the

@@ -145,11 +145,15 @@ private slots:
     void leavingTheSpeciesGridRefreshesTheRecords_data();
     void leavingTheSpeciesGridRefreshesTheRecords();
     void hidingTheWindowRefreshesTheRecords();
+    void escapeClosesTheWindow();
     void screenshot();
 
 private:
+    std::filesystem::path programDirectory() const { return m_directory->path().toStdString(); }
+
     InterfaceTexts m_texts;
-    std::optional<QTemporaryDir> m_directory;
+    std::optional<QTemporaryDir> m_directory;     // the program directory
+    std::optional<QTemporaryDir> m_workDirectory; // the current directory, elsewhere
     QString m_previousDirectory;
 };
 
@@ -160,18 +164,22 @@ void ConstantsWindowTest::initTestCase()
     QVERIFY(!m_texts.text(514).startsWith(QStringLiteral("ww(")));
 }
 
-// Every test runs in an empty current directory, where "Enregistrer" writes.
+// Every test has an empty program directory, where "Enregistrer" writes, and runs in another
+// empty current directory, where nothing must be written.
 void ConstantsWindowTest::init()
 {
     m_directory.emplace();
+    m_workDirectory.emplace();
     QVERIFY(m_directory->isValid());
+    QVERIFY(m_workDirectory->isValid());
     m_previousDirectory = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_directory->path()));
+    QVERIFY(QDir::setCurrent(m_workDirectory->path()));
 }
 
 void ConstantsWindowTest::cleanup()
 {
     QDir::setCurrent(m_previousDirectory);
+    m_workDirectory.reset();
     m_directory.reset();
 }
 
@@ -218,7 +226,7 @@ void ConstantsWindowTest::showsTheTables()
 
     SpeciesTable species;
     ConstantsTable constants = loadTable(source, separatorOf(separator));
-    ConstantsWindow window(species, constants, m_texts);
+    ConstantsWindow window(species, constants, m_texts, programDirectory());
 
     const QTableView* view = window.constantsView();
     QCOMPARE(view->model()->rowCount(), constants.equilibriumCount());
@@ -271,7 +279,7 @@ void ConstantsWindowTest::modifiableSwitchesEditing()
 
     SpeciesTable species;
     ConstantsTable constants = loadTable(Source::BuiltIn, '.');
-    ConstantsWindow window(species, constants, m_texts);
+    ConstantsWindow window(species, constants, m_texts, programDirectory());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QVERIFY(!window.modifiableBox()->isChecked());
@@ -363,7 +371,7 @@ void ConstantsWindowTest::calculateRefreshesKT()
 
     SpeciesTable species;
     ConstantsTable constants = loadTable(source, separatorOf(separator));
-    ConstantsWindow window(species, constants, m_texts);
+    ConstantsWindow window(species, constants, m_texts, programDirectory());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     const QTableView* view = window.constantsView();
@@ -422,7 +430,7 @@ void ConstantsWindowTest::setTemperatureFillsTheFieldAndRefreshes()
 
     SpeciesTable species;
     ConstantsTable constants = loadTable(Source::BuiltIn, separatorOf(separator));
-    ConstantsWindow window(species, constants, m_texts);
+    ConstantsWindow window(species, constants, m_texts, programDirectory());
     if (celsius == 25.0)
         window.setTemperature(40); // away from the start value, so the refresh shows
 
@@ -451,7 +459,7 @@ void ConstantsWindowTest::cappedLogKShowsOnTheStatusLine()
 
     SpeciesTable species;
     ConstantsTable constants = loadTable(Source::Database, '.');
-    ConstantsWindow window(species, constants, m_texts);
+    ConstantsWindow window(species, constants, m_texts, programDirectory());
     QCOMPARE(window.statusLabel()->text(), QStringLiteral("de wateq4f.dat"));
     window.modifiableBox()->setChecked(true);
 
@@ -497,7 +505,7 @@ void ConstantsWindowTest::saveAsksThenWritesTheCommaFile()
     QFETCH(bool, fileBefore);
     QFETCH(bool, written);
 
-    const QString path = QDir::current().filePath(QStringLiteral("wateq4f_comma.dat"));
+    const QString path = QDir(m_directory->path()).filePath(QStringLiteral("wateq4f_comma.dat"));
     const QByteArray previous = "n°,old\r\n";
     if (fileBefore) {
         QFile file(path);
@@ -507,7 +515,7 @@ void ConstantsWindowTest::saveAsksThenWritesTheCommaFile()
 
     SpeciesTable species;
     ConstantsTable constants = loadTable(Source::BuiltIn, '.');
-    ConstantsWindow window(species, constants, m_texts);
+    ConstantsWindow window(species, constants, m_texts, programDirectory());
     window.show();
     window.setTemperature(10); // the K(T) cells saved are the window's
 
@@ -520,6 +528,8 @@ void ConstantsWindowTest::saveAsksThenWritesTheCommaFile()
     QCOMPARE(asked.message,
              m_texts.text(525) + "\n\n" + m_texts.text(526) + "\n\n" + m_texts.text(527));
     QCOMPARE(QFile::exists(path), written || fileBefore);
+    QCOMPARE(window.savedFile(), std::filesystem::path(path.toStdString()));
+    QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("wateq4f_comma.dat"))));
     if (written) {
         const auto lines = vsq::io::readTextLines(path.toStdString());
         QVERIFY(lines.has_value());
@@ -559,7 +569,7 @@ void ConstantsWindowTest::leavingTheSpeciesGridRefreshesTheRecords()
 
     SpeciesTable species;
     ConstantsTable constants = loadTable(Source::BuiltIn, separatorOf(separator));
-    ConstantsWindow window(species, constants, m_texts);
+    ConstantsWindow window(species, constants, m_texts, programDirectory());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
@@ -588,7 +598,7 @@ void ConstantsWindowTest::hidingTheWindowRefreshesTheRecords()
 {
     SpeciesTable species;
     ConstantsTable constants = loadTable(Source::BuiltIn, '.');
-    ConstantsWindow window(species, constants, m_texts);
+    ConstantsWindow window(species, constants, m_texts, programDirectory());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
@@ -603,11 +613,38 @@ void ConstantsWindowTest::hidingTheWindowRefreshesTheRecords()
     QCOMPARE(species.record(magnesium).charge, 3);
 }
 
+// Esc closes the window; an open cell editor takes its Esc first and the window stays.
+void ConstantsWindowTest::escapeClosesTheWindow()
+{
+    SpeciesTable species;
+    ConstantsTable constants = loadTable(Source::BuiltIn, '.');
+    ConstantsWindow window(species, constants, m_texts, programDirectory());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QTableView* view = window.speciesView();
+    QLineEdit* editor = typeInto(view, view->model()->index(0, 1), "7");
+    QVERIFY(editor != nullptr);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QVERIFY(window.isVisible());
+
+    for (QWidget* focus :
+         {static_cast<QWidget*>(view), static_cast<QWidget*>(window.constantsView()),
+          static_cast<QWidget*>(window.temperatureField())}) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QVERIFY2(!window.isVisible(), qPrintable(focus->metaObject()->className()));
+    }
+}
+
 void ConstantsWindowTest::screenshot()
 {
     SpeciesTable species;
     ConstantsTable constants = loadTable(Source::Database, '.');
-    ConstantsWindow window(species, constants, m_texts);
+    ConstantsWindow window(species, constants, m_texts, programDirectory());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.setTemperature(10);

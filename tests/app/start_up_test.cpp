@@ -5,6 +5,7 @@
 
 #include "app/app_session.h"
 #include "app/computation_options_panel.h"
+#include "app/constants/constants_window.h"
 #include "app/import/import_preview_dialog.h"
 #include "app/grid/analysis_table_model.h"
 #include "app/main_window.h"
@@ -16,6 +17,8 @@
 
 #include "engine/text_util.h"
 
+#include "platform/program_directory.h"
+
 #include <QLabel>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -24,12 +27,15 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTableView>
 #include <QtTest>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -40,6 +46,41 @@ using vsq::test::kExample;
 using vsq::test::ProgramDirectory;
 
 namespace {
+
+// Sets an environment variable for the life of the object, then puts the old value back.
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const char* name, const std::string& value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name)) {
+            m_had = true;
+            m_old = old;
+        }
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~EnvironmentVariable()
+    {
+        if (m_had)
+            ::setenv(m_name, m_old.c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+private:
+    const char* m_name;
+    bool m_had = false;
+    std::string m_old;
+};
+
+// The first analysis' text in `column`, first "|"-field, trimmed.
+std::string firstValue(const StartUp& startUp, std::string_view column)
+{
+    const auto& table = startUp.session()->document.table;
+    return std::string(
+        vsq::engine::trimmed(vsq::engine::firstField(table.cell(1, table.findColumn(column)))));
+}
 
 std::string fileText(const std::filesystem::path& path)
 {
@@ -107,6 +148,129 @@ private slots:
         StartUp second;
         QVERIFY(!second.start(directory.path()));
         QVERIFY(second.mainWindow() == nullptr);
+        QCOMPARE(second.failure(), StartUp::Failure::AnotherInstance);
+        QVERIFY(second.problem().isEmpty());
+    }
+
+    // A program directory that does not exist is no second instance: the start fails with a
+    // reason that names it.
+    void aMissingDirectoryIsAFailureNotAnInstance()
+    {
+        QTemporaryDir scratch;
+        const std::filesystem::path missing =
+            std::filesystem::path(scratch.path().toStdString()) / "absent";
+        StartUp startUp;
+        QVERIFY(!startUp.start(missing));
+        QCOMPARE(startUp.failure(), StartUp::Failure::Unusable);
+        QVERIFY(startUp.problem().contains(QString::fromStdString(missing.string())));
+        QVERIFY(startUp.mainWindow() == nullptr);
+    }
+
+    // $VASQUELS_HOME naming a directory that does not exist yet: it is created and filled with
+    // the shipped files, and the program starts in it; one that cannot be created is said.
+    void aMissingVasquelsHomeIsCreatedAndFilled()
+    {
+        QTemporaryDir scratch;
+        const std::filesystem::path root = scratch.path().toStdString();
+        const std::filesystem::path home = root / "nouveau" / "vasquels";
+        // An executable outside any portable directory.
+        const std::filesystem::path executable = root / "bin" / "vasquels";
+        {
+            EnvironmentVariable variable("VASQUELS_HOME", home.string());
+            std::string problem;
+            QCOMPARE(vsq::platform::prepareProgramDirectory(executable, &problem), home);
+            QVERIFY(problem.empty());
+        }
+        for (const char* file :
+             {"Vasquel_lng.fr.txt", "Vasquel_lng.en.txt", "wateq4f.dat", "examples/exemple.vsq"})
+            QVERIFY2(std::filesystem::exists(home / file), file);
+        StartUp startUp;
+        QVERIFY(startUp.start(home));
+        QCOMPARE(startUp.mainWindow()->recomputeButton()->text(), QStringLiteral("Recalculer"));
+        QCOMPARE(startUp.session()->constants.status(), std::string("de wateq4f.dat"));
+
+        // A file where a directory should be made: nothing is created and the reason names it.
+        const std::filesystem::path blocker = root / "fichier";
+        std::ofstream(blocker) << "x";
+        EnvironmentVariable variable("VASQUELS_HOME", (blocker / "vasquels").string());
+        std::string problem;
+        QVERIFY(vsq::platform::prepareProgramDirectory(executable, &problem).empty());
+        QVERIFY(problem.find((blocker / "vasquels").string()) != std::string::npos);
+    }
+
+    // "Enregistrer" of the constants window writes into the program directory, whatever the
+    // working directory, and the next start reads the saved table from there.
+    void savedConstantsAreReadAtTheNextStart()
+    {
+        ProgramDirectory directory;
+        QTemporaryDir elsewhere;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        {
+            StartUp startUp;
+            QVERIFY(startUp.start(directory.path()));
+            auto& grid = startUp.session()->constants.grid();
+            // The first equilibrium's name, changed so that only the saved table holds it.
+            grid[1][vsq::engine::ConstantsTable::Name] = "Kzz";
+            DialogAnswerer answers({'O'});
+            QVERIFY(startUp.mainWindow()->constantsWindow()->save());
+        }
+        QVERIFY(std::filesystem::exists(directory.path() / "wateq4f_comma.dat"));
+        QVERIFY(!QFile::exists(QDir(elsewhere.path()).filePath("wateq4f_comma.dat")));
+        StartUp next;
+        QVERIFY(next.start(directory.path()));
+        QDir::setCurrent(previous);
+        QCOMPARE(next.session()->constants.status(), std::string("de wateq4f_comma.dat"));
+        QCOMPARE(next.session()->constants.grid()[1][vsq::engine::ConstantsTable::Name],
+                 std::string("Kzz"));
+    }
+
+    // The title carries the modified mark: Qt's "[*]" shown while the table is modified.
+    void theTitleShowsTheModifiedMark()
+    {
+        ProgramDirectory directory;
+        StartUp startUp;
+        QVERIFY(startUp.start(directory.path()));
+        MainWindow* window = startUp.mainWindow();
+        startUp.processCommandLine(QString::fromStdString(kExample.string()));
+        QVERIFY(window->windowTitle().endsWith(QStringLiteral("exemple.vsq[*]")));
+        QVERIFY(!window->isWindowModified());
+        window->model()->setData(window->model()->index(0, 1), QStringLiteral("Puits modifié"),
+                                 Qt::EditRole);
+        QVERIFY(window->isWindowModified());
+        window->chooseSaveFile = [&](const QString&, const QString&, const QString&) {
+            return QString::fromStdString((directory.path() / "saved.vsq").string());
+        };
+        QVERIFY(window->saveAs());
+        QVERIFY(!window->isWindowModified());
+        QVERIFY(window->windowTitle().endsWith(QStringLiteral("saved.vsq[*]")));
+    }
+
+    // A backup that cannot be written and settings that cannot be saved are said, not lost in
+    // silence.
+    void failedBackupAndSettingsWritesAreSaid()
+    {
+        ProgramDirectory directory;
+        StartUp startUp;
+        QVERIFY(startUp.start(directory.path()));
+        MainWindow* window = startUp.mainWindow();
+        startUp.processCommandLine(QString::fromStdString(kExample.string()));
+        // Directories where the two files should be written.
+        const auto backup = directory.path() / vsq::app::kBackupFileName;
+        std::filesystem::create_directory(backup);
+        {
+            DialogAnswerer answers({'K'});
+            window->backupSave();
+            QCOMPARE(answers.answered(), 1);
+            QVERIFY(answers.messages()[0].contains(QStringLiteral("~vasquels.vsq")));
+        }
+        std::filesystem::remove(directory.path() / "~vasquels.~prm");
+        std::filesystem::create_directory(directory.path() / "~vasquels.~prm");
+        DialogAnswerer answers({'K', 'N'});
+        QVERIFY(!window->exitProgram()); // the last confirmation answered No
+        QCOMPARE(answers.answered(), 2);
+        QVERIFY(answers.messages()[0].contains(QStringLiteral("~vasquels.~prm")));
+        QCOMPARE(answers.titles()[1], startUp.texts()->text(102));
     }
 
     // "z_exe.vsq" shows an empty table and asks nothing, even with a backup present.
@@ -175,9 +339,9 @@ private slots:
         window->withNumbersAction()->trigger();
         QCOMPARE(window->recomputeButton()->text(), german);
 
-        // The fourth item of the Langue menu is Spanish, and says so.
+        // The fourth item of the Langue menu is Spanish, and says so in the language shown.
         QAction* spanish = window->languageMenu()->actions().at(3);
-        QCOMPARE(spanish->text(), QStringLiteral("Espagnol"));
+        QCOMPARE(spanish->text(), QStringLiteral("Spanisch"));
         spanish->trigger();
         QCOMPARE(startUp.texts()->file(), std::string("Vasquel_lng.es.txt"));
         QVERIFY(spanish->isChecked());
@@ -380,6 +544,101 @@ private slots:
                  std::string("0"));
     }
 
+    // The controls that run the computation at once, each in mode "avec H+" after a run "sans
+    // H+": an item of "calcul de HCO3=,,," (with the box unticked, the item still applies),
+    // another activity model, Enter in "Tc" (copied to the constants window first) and Enter
+    // in the correction factors.
+    void theOptionsRunTheComputation_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("HCO3 item") << "hco3";
+        QTest::newRow("activity model") << "model";
+        QTest::newRow("Enter in Tc") << "tc";
+        QTest::newRow("Enter on a factor") << "factor";
+        QTest::newRow("Enter in a factor's editor") << "factor editor";
+    }
+    void theOptionsRunTheComputation()
+    {
+        QFETCH(QString, trigger);
+        ProgramDirectory directory;
+        StartUp startUp;
+        QVERIFY(startUp.start(directory.path()));
+        MainWindow* window = startUp.mainWindow();
+        startUp.processCommandLine(QString::fromStdString(kExample.string()));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        vsq::app::ComputationOptionsPanel* options = window->options();
+        // A right click on "Recalculer": "sans H+", H3O+ is 0.
+        QMetaObject::invokeMethod(window->recomputeButton(), "customContextMenuRequested",
+                                  Q_ARG(QPoint, QPoint(2, 2)));
+        QCOMPARE(firstValue(startUp, "H3O+"), std::string("0"));
+        QVERIFY(!options->withHydrogen());
+        auto& table = startUp.session()->document.table;
+        table.setCell(1, table.balanceColumn(), "marque");
+
+        if (trigger == "hco3") {
+            QVERIFY(!options->hco3Box()->isChecked());
+            options->hco3Box()->click();
+            options->hco3Box()->click();              // unticked again: the list only hides
+            options->hco3Items()->button(3)->click(); // "HCO3 = 0"
+            QCOMPARE(firstValue(startUp, "HCO3"), std::string("0"));
+        } else if (trigger == "model") {
+            options->model()->setFocus();
+            QTest::keyClick(options->model(), Qt::Key_Down);
+            QCOMPARE(options->model()->currentIndex(), 1);
+        } else if (trigger == "tc") {
+            QLineEdit* field = window->temperatureField();
+            QCOMPARE(field->text(), QStringLiteral("25"));
+            field->setText(QStringLiteral("20"));
+            QTest::keyClick(field, Qt::Key_Return);
+            QCOMPARE(window->constantsWindow()->temperatureField()->text(), QStringLiteral("20"));
+        } else {
+            options->factorsBox()->click();
+            QTableWidget* factors = options->factors();
+            factors->setFocus();
+            factors->setCurrentCell(0, 0);
+            if (trigger == "factor") {
+                QTest::keyClick(factors, Qt::Key_Return);
+            } else {
+                factors->editItem(factors->item(0, 0));
+                auto* editor = factors->viewport()->findChild<QLineEdit*>();
+                QVERIFY(editor);
+                editor->selectAll();
+                QTest::keyClicks(editor, QStringLiteral("1.5"));
+                QTest::keyClick(editor, Qt::Key_Return);
+                QCoreApplication::processEvents(); // the editor closes through a queued call
+                QCOMPARE(factors->item(0, 0)->text(), QStringLiteral("1.5"));
+            }
+        }
+        QVERIFY(std::string(table.cell(1, table.balanceColumn())) != "marque");
+        QVERIFY(options->withHydrogen());
+        QVERIFY(firstValue(startUp, "H3O+") != "0");
+    }
+
+    // A choice in "calcul de Al 3+" only sets the mode: no run, and the next load runs "avec
+    // H+"; a load after a run "sans H+" keeps that mode.
+    void loadsRunInTheCurrentMode()
+    {
+        ProgramDirectory directory;
+        StartUp startUp;
+        QVERIFY(startUp.start(directory.path()));
+        MainWindow* window = startUp.mainWindow();
+        startUp.processCommandLine(QString::fromStdString(kExample.string()));
+        // Each read asks whether the legend texts already there are kept: the file's are taken.
+        DialogAnswerer answers({'N', 'N'});
+        window->recompute(false);
+        QVERIFY(window->readFile(kExample));
+        QCOMPARE(firstValue(startUp, "H3O+"), std::string("0"));
+        auto& table = startUp.session()->document.table;
+        table.setCell(1, table.balanceColumn(), "marque");
+        window->options()->aluminiumBox()->click();
+        window->options()->aluminiumItems()->button(3)->click();
+        QCOMPARE(std::string(table.cell(1, table.balanceColumn())), std::string("marque"));
+        QVERIFY(window->readFile(kExample));
+        QVERIFY(firstValue(startUp, "H3O+") != "0");
+        QCOMPARE(answers.answered(), 2);
+    }
+
     void theNextStartReadsTheOptionsBack()
     {
         ProgramDirectory directory;
@@ -440,7 +699,7 @@ private slots:
         bool unreadAtFirst = false;
         QTimer timer;
         timer.setInterval(0);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
+        QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
             auto* dialog =
                 qobject_cast<vsq::app::ImportPreviewDialog*>(QApplication::activeModalWidget());
             if (!dialog || !dialog->isVisible())
@@ -472,7 +731,7 @@ private slots:
         // Cancelled, the preview leaves the table as it was.
         QTimer cancel;
         cancel.setInterval(0);
-        QObject::connect(&cancel, &QTimer::timeout, [&] {
+        QObject::connect(&cancel, &QTimer::timeout, &cancel, [&] {
             auto* dialog =
                 qobject_cast<vsq::app::ImportPreviewDialog*>(QApplication::activeModalWidget());
             if (dialog && dialog->isVisible()) {

@@ -299,6 +299,54 @@ TEST(Cli, ComputeOptionsChangeTheResults)
     EXPECT_NE(notADatabase.err.find("PHREEQC"), std::string::npos) << notADatabase.err;
 }
 
+// "--bca-reassign" ("Réaffecter tous les Groupes") writes each analysis' BCa case into
+// "Groupe" and the case labels into the empty legend; without it the groups stay as read. It
+// needs "--bca".
+TEST(Cli, ComputeReassignsTheGroupsToTheBcaCases)
+{
+    test::TempDir dir;
+    const std::string input = kShared + "/workbooks/lab_meq.csv";
+    auto computed = [&](const std::vector<std::string>& extra) {
+        std::vector<std::string> args = {"compute", input, "--seed", "7", "-o",
+                                         (dir / "bca.vsq").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        CliRun run = runCli(args, dir);
+        EXPECT_EQ(run.status, kExitOk) << run.err;
+        engine::Document document;
+        EXPECT_TRUE(io::DataFileReader().read(dir / "bca.vsq", document, {}).has_value());
+        return document;
+    };
+    const engine::Document reassigned = computed({"--bca", "--bca-reassign"});
+    const auto& table = reassigned.table;
+    ASSERT_GT(table.analysisCount(), 0);
+    for (int row = 1; row <= table.analysisCount(); ++row) {
+        const std::string group(engine::trimmed(table.cell(row, table.groupColumn())));
+        ASSERT_FALSE(group.empty()) << "row " << row;
+        const int number = std::stoi(group);
+        EXPECT_TRUE(number >= 1 && number <= 10) << "row " << row << ": " << group;
+    }
+    EXPECT_EQ(reassigned.legend[1][1], "1-ca bic cter : TDS = .8 x cter => g1=OK");
+    EXPECT_EQ(reassigned.legend[9][1], "9-Bic et Ca vides");
+
+    // Without the switch the groups stay those of a run without the correction.
+    const engine::Document plain = computed({});
+    const engine::Document kept = computed({"--bca"});
+    ASSERT_EQ(kept.table.analysisCount(), table.analysisCount());
+    bool anyChanged = false;
+    for (int row = 1; row <= kept.table.analysisCount(); ++row) {
+        const auto group = [row](const engine::Document& d) {
+            return std::string(engine::trimmed(d.table.cell(row, d.table.groupColumn())));
+        };
+        EXPECT_EQ(group(kept), group(plain)) << "row " << row;
+        anyChanged = anyChanged || group(reassigned) != group(plain);
+    }
+    EXPECT_TRUE(anyChanged);
+    EXPECT_TRUE(engine::trimmed(kept.legend[1][1]).empty());
+
+    CliRun alone = runCli({"compute", input, "--bca-reassign"}, dir);
+    EXPECT_EQ(alone.status, kExitUsage);
+}
+
 TEST(Cli, APublishedTableWithItsReportAndTheUsersChoices)
 {
     test::TempDir dir;
