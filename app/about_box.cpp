@@ -1,6 +1,8 @@
 // The About box.
 #include "about_box.h"
 
+#include "texts/interface_texts.h"
+
 #include <QDir>
 #include <QEvent>
 #include <QLabel>
@@ -9,7 +11,7 @@
 
 namespace vsq::app {
 
-AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
+AboutBox::AboutBox(QWidget* parent, InterfaceTexts* texts) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("A propos ... "));
     setModal(true);
@@ -20,21 +22,31 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     setPalette(palette);
     auto* layout = new QVBoxLayout(this);
     auto* temporary = new QLabel(QDir::tempPath(), this);
+    InterfaceTexts::keepText(temporary);
     temporary->setObjectName(QStringLiteral("temporaryDirectory"));
     layout->addWidget(temporary);
     layout->addWidget(new QLabel(QStringLiteral("version.dll"), this));
+    // Three paragraphs, which the language file gives apart (a text holds no line break).
     auto* text = new QLabel(
-        QStringLiteral(
-            "Vasquels : analyses d'eaux.\n"
-            "Importation de fichiers de données (.vsq), de tableaux texte et de classeurs ;\n"
-            "contrôle (balance ionique, conductivité), calcul des activités, des indices de\n"
-            "saturation, du système carbonaté, des rapports et des âges ;\n"
-            "diagrammes de Piper, Schoeller-Berkaloff, Stiff, Stabler, XY, Korjinski,\n"
-            "Riverside/Wilcox ; échanges avec PHREEQC et R.\n\n"
-            "Fichiers du répertoire du programme : ~vasquels.~prm (paramètres),\n"
-            "~vasquels.~rvr (fichiers récents), ~vasquels.vsq (sauvegarde),\n"
-            "Vasquel_lng.*.txt (langues), wateq4f.dat (constantes)."),
+        QStringLiteral("Vasquels : analyses d'eaux.") + QStringLiteral("\n\n") +
+            QStringLiteral(
+                "Importation de fichiers de données (.vsq), de tableaux texte et de classeurs ; "
+                "contrôle (balance ionique, conductivité), calcul des activités, des indices de "
+                "saturation, du système carbonaté, des rapports et des âges ; diagrammes de Piper, "
+                "Schoeller-Berkaloff, Stiff, Stabler, XY, Korjinski, Riverside/Wilcox ; échanges "
+                "avec PHREEQC et R.") +
+            QStringLiteral("\n\n") +
+            QStringLiteral("Fichiers du répertoire du programme : ~vasquels.~prm (paramètres), "
+                           "~vasquels.~rvr (fichiers récents), ~vasquels.vsq (sauvegarde), "
+                           "Vasquel_lng.*.txt (langues), wateq4f.dat (constantes)."),
         this);
+    text->setWordWrap(true);
+    text->setMinimumWidth(520);
+    if (texts) {
+        text->setText(texts->text(1199) + QStringLiteral("\n\n") + texts->text(1200) +
+                      QStringLiteral("\n\n") + texts->text(1201));
+        InterfaceTexts::keepText(text);
+    }
     layout->addWidget(text);
     auto* close = new QPushButton(QStringLiteral("Fermer"), this);
     layout->addWidget(close);

@@ -5,10 +5,13 @@
 
 namespace vsq::app {
 
+class InterfaceTexts;
+
 class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit AboutBox(QWidget* parent = nullptr);
+    // With `texts`, the description is that of the loaded language.
+    explicit AboutBox(QWidget* parent = nullptr, InterfaceTexts* texts = nullptr);
 
 protected:
     void changeEvent(QEvent* event) override;

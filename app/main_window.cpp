@@ -8,12 +8,15 @@
 #include "dialogs/message_dialog.h"
 #include "grid/analysis_grid.h"
 #include "grid/analysis_table_model.h"
+#include "grid/column_widths.h"
 #include "grid/grid_controls.h"
 #include "groups/group_window.h"
 #include "groups/legend_panel.h"
 #include "gui_feedback.h"
 #include "texts/interface_texts.h"
+#include "widgets/flow_layout.h"
 #include "widgets/gradient_background.h"
+#include "widgets/screen_fit.h"
 
 #include "import/import_preview_dialog.h"
 
@@ -52,6 +55,7 @@
 #include <QShortcut>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -78,7 +82,21 @@ QGroupBox* panel(QWidget* parent, const QColor& colour)
     return box;
 }
 
+// The files the open command reads: data files, and text tables of any of the usual names
+// (the reader goes by the content, so a laboratory's .dat or an instrument's .prn is read as
+// any text table), in both letter cases.
+QString readableFilePatterns()
+{
+    QStringList patterns;
+    for (const char* extension : {"vsq", "txt", "csv", "tsv", "tab", "dat", "prn"})
+        patterns << QStringLiteral("*.") + QString::fromLatin1(extension)
+                 << QStringLiteral("*.") + QString::fromLatin1(extension).toUpper();
+    return patterns.join(' ');
+}
+
 const QColor kFilePanel{253, 213, 208};
+// Pixels: the counts, file and summary labels of the panel row.
+constexpr int kCountsWidth = 240;
 const QColor kToolPanel{243, 227, 195};
 const QColor kGridColour{184, 252, 240};
 
@@ -121,12 +139,13 @@ QString MainWindow::baseTitle()
 MainWindow::MainWindow(AppSession& session, InterfaceTexts& texts, QWidget* parent)
     : QMainWindow(parent), m_session(session), m_texts(texts)
 {
-    setWindowTitle(baseTitle());
+    setWindowTitle(baseTitle() + QStringLiteral("[*]"));
     buildPanels();
     buildMenus();
     m_feedback = std::make_unique<GuiFeedback>(texts, this, m_progress);
     m_grid->feedback = m_feedback.get();
-    m_constants = std::make_unique<ConstantsWindow>(session.species, session.constants, texts);
+    m_constants = std::make_unique<ConstantsWindow>(session.species, session.constants, texts,
+                                                    session.programDirectory);
 
     chooseOpenFile = [this](const QString& title, const QString& directory, const QString& filter) {
         return QFileDialog::getOpenFileName(this, title, directory, filter);
@@ -139,7 +158,7 @@ MainWindow::MainWindow(AppSession& session, InterfaceTexts& texts, QWidget* pare
     };
     reviewImport = [this](io::ImportPlan& plan) {
         return reviewImportPlan(
-            plan, m_session.programDirectory / io::CorrespondenceFile::kFileName, this);
+            plan, m_session.programDirectory / io::CorrespondenceFile::kFileName, this, &m_texts);
     };
 
     // The dedication, when its file says so.
@@ -155,6 +174,15 @@ MainWindow::MainWindow(AppSession& session, InterfaceTexts& texts, QWidget* pare
     applySettingsToControls();
     refreshRecentMenus();
     registerCaptions();
+    // Every other caption by its French text; labels that show data keep theirs.
+    for (QWidget* data : {static_cast<QWidget*>(m_count), static_cast<QWidget*>(m_fileLabel),
+                          static_cast<QWidget*>(m_summary), static_cast<QWidget*>(m_progress),
+                          static_cast<QWidget*>(m_dedication),
+                          static_cast<QWidget*>(m_floatingHelpPanel),
+                          static_cast<QWidget*>(m_standardWorkbookPanel)})
+        InterfaceTexts::keepText(data);
+    m_texts.captionTree(this);
+    m_texts.captionTree(m_constants.get());
     refreshCount();
     qApp->installEventFilter(this);
     m_stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -172,8 +200,8 @@ void MainWindow::buildPanels()
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(6, 6, 6, 6);
     m_panels = new QWidget(central);
-    auto* row = new QHBoxLayout(m_panels);
-    row->setContentsMargins(0, 0, 0, 0);
+    // The panels wrap onto a second row on a narrow screen rather than widen the window.
+    auto* row = new FlowLayout(m_panels);
 
     auto* read = panel(m_panels, kFilePanel);
     m_fileReadPanel = read;
@@ -240,17 +268,19 @@ void MainWindow::buildPanels()
     tcRow->addWidget(m_temperature);
     tcRow->addWidget(new QLabel(QStringLiteral("°C"), compute));
     computeLayout->addLayout(tcRow);
-    // Left click "avec H+", right click "sans H+".
+    // Left click "avec H+", right click "sans H+"; Enter in Tc runs "avec H+".
     connect(m_recompute, &QPushButton::clicked, this, [this] { recompute(true); });
     m_recompute->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_recompute, &QPushButton::customContextMenuRequested, this,
             [this] { recompute(false); });
+    connect(m_temperature, &QLineEdit::returnPressed, this, [this] { recompute(true); });
     row->addWidget(compute);
 
     m_options =
         new ComputationOptionsPanel(m_session.settings, m_texts, m_session.separator, m_panels);
     row->addWidget(m_options);
-    connect(m_options, &ComputationOptionsPanel::hco3Chosen, this, [this] { recompute(true); });
+    connect(m_options, &ComputationOptionsPanel::computeRequested, this,
+            [this] { recompute(true); });
 
     auto* counts = new QWidget(m_panels);
     auto* countsLayout = new QVBoxLayout(counts);
@@ -264,9 +294,15 @@ void MainWindow::buildPanels()
     for (QLabel* label :
          {m_countCaption, m_count, m_fileCaption, m_fileLabel, m_summary, m_progress})
         countsLayout->addWidget(label);
-    row->addWidget(counts, 1);
+    // The file label shows a shortened path; the whole one is its tooltip.
+    counts->setFixedWidth(kCountsWidth);
+    m_fileLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_summary->setWordWrap(true);
+    m_progress->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(counts);
 
     buttonPanel(kToolPanel, QStringLiteral("Constantes et équations"), m_constantsButton, [this] {
+        keepOnScreen(m_constants.get());
         m_constants->show();
         m_constants->raise();
     });
@@ -306,9 +342,7 @@ void MainWindow::buildPanels()
     connect(m_grid, &AnalysisGrid::cellsEdited, this, [this] { setModified(true); });
     connect(m_model, &AnalysisTableModel::edited, this, [this] { setModified(true); });
     connect(m_legend, &LegendPanel::groupsChanged, this, [this, repaintGroups] {
-        // The diagrams' style tables take the legend's names and texts.
-        engine::copyLegendToStyles(m_session.document.legend, m_session.document.piper.styles);
-        engine::copyLegendToStyles(m_session.document.legend, m_session.document.xy.styles);
+        legendToStyles();
         repaintGroups();
     });
     connect(m_groupWindow, &GroupWindow::changed, this, [this, repaintGroups] {
@@ -344,7 +378,7 @@ void MainWindow::buildPanels()
         setModified(true);
         refreshCount();
         if (again)
-            recompute(true);
+            recompute(m_options->withHydrogen());
     });
     setCentralWidget(central);
 }
@@ -369,6 +403,11 @@ void MainWindow::buildMenus()
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edition"));
     edit->addAction(QStringLiteral("Edition de certains paramètres (TDS/EC, tritium....)"), this,
                     [this] { editParameters(); });
+    // Suppr itself belongs to the grid (a window shortcut would take it from the fields).
+    edit->addAction(QStringLiteral("Effacer le contenu des cellules sélectionnées  Suppr"), this,
+                    [this] { m_grid->clearSelection(); });
+    edit->addAction(QStringLiteral("Colonnes supplémentaires"), this,
+                    [this] { m_controls->listColumns(); });
 
     m_optionsMenu = menuBar()->addMenu(QStringLiteral("&Options"));
     auto* size = new QActionGroup(this);
@@ -486,6 +525,8 @@ void MainWindow::buildMenus()
     });
     m_wheelZoom = view->addAction(QStringLiteral("Zoom par molette"));
     m_wheelZoom->setCheckable(true);
+    // The small button over the grid's corner toggles as F1 does.
+    connect(m_grid->sizeButton(), &QToolButton::clicked, m_bigGrid, &QAction::toggle);
 
     menuBar()->addAction(QStringLiteral("A &propos"), this, [this] { showAbout(); });
 }
@@ -548,6 +589,7 @@ void MainWindow::setMinimumMode(bool minimum)
     m_session.settings.minimumMode = minimum;
     m_computePanel->setVisible(!minimum);
     m_options->setMinimum(minimum);
+    m_controls->setMinimum(minimum);
 }
 
 void MainWindow::setSpreadsheetMode(int mode)
@@ -565,6 +607,7 @@ void MainWindow::setSpreadsheetMode(int mode)
 void MainWindow::setModified(bool modified)
 {
     m_session.document.modified = modified;
+    setWindowModified(modified);
 }
 
 void MainWindow::refreshCount()
@@ -576,7 +619,8 @@ void MainWindow::refreshFileLabel()
 {
     if (m_session.document.fileName.empty()) {
         m_fileLabel->clear();
-        setWindowTitle(baseTitle());
+        setWindowTitle(baseTitle() + QStringLiteral("[*]"));
+        setWindowModified(m_session.document.modified);
         return;
     }
     // The limit: a quarter of the width right of the label, at least 100 characters.
@@ -584,8 +628,10 @@ void MainWindow::refreshFileLabel()
     const int limit = std::max(100, right / 4);
     const QString shown =
         QString::fromStdString(io::RecentFiles::shortened(m_session.document.fileName, limit));
-    m_fileLabel->setText(shown);
-    setWindowTitle(baseTitle() + shown);
+    m_fileLabel->setText(m_fileLabel->fontMetrics().elidedText(shown, Qt::ElideMiddle,
+                                                               kCountsWidth - 12));
+    setWindowTitle(baseTitle() + shown + QStringLiteral("[*]"));
+    setWindowModified(m_session.document.modified);
 }
 
 void MainWindow::refreshRecentMenus()
@@ -638,9 +684,11 @@ bool MainWindow::readFile(const std::filesystem::path& path, bool append)
     m_model->reset();
     const io::ImportService service(m_session.species, m_session.constants);
     auto outcome =
-        service.load(path, m_session.document, options, computationOptions(true), append);
+        service.load(path, m_session.document, options,
+                     computationOptions(m_options->withHydrogen()), append);
     m_model->reset();
     m_legend->reload();
+    legendToStyles();
     if (!outcome && outcome.error().cause == engine::ErrorCause::UnknownUnit) {
         // Ion columns without a unit: the unit panel asks for it, and its "Importer" reads the
         // file.
@@ -673,7 +721,9 @@ bool MainWindow::readFile(const std::filesystem::path& path, bool append)
     if (outcome->report)
         for (const std::string& line : outcome->report->lines())
             report += QString::fromStdString(line) + QLatin1Char('\n');
-    m_fileLabel->setToolTip(report.trimmed());
+    // A data file has no report: the tooltip then gives the whole path.
+    m_fileLabel->setToolTip(report.isEmpty() ? QString::fromStdString(path.string())
+                                             : report.trimmed());
     if (outcome->computeError)
         m_feedback->notify(engine::Message(outcome->computeError->message));
     else
@@ -703,12 +753,14 @@ void MainWindow::afterLoad(const std::filesystem::path& path)
     refreshRecentMenus();
     refreshFileLabel();
     refreshCount();
+    fitColumnsToContents(*m_grid, m_session.document.table);
 }
 
 void MainWindow::recompute(bool withHydrogen)
 {
     if (m_busy > 0)
         return;
+    m_options->setWithHydrogen(withHydrogen); // the mode of the later runs and loads
     const Busy busy(*this);
     m_feedback->reset();
     computeTable(withHydrogen);
@@ -733,6 +785,7 @@ void MainWindow::computeTable(bool withHydrogen)
         service.compute(m_session.document, computationOptions(withHydrogen), m_feedback.get());
     m_model->reset();
     m_legend->reload();
+    legendToStyles(); // a run may have written the BCa case labels
     refreshCount();
     if (!run) {
         m_feedback->notify(engine::Message(run.error().message));
@@ -741,9 +794,17 @@ void MainWindow::computeTable(bool withHydrogen)
     showRun(*run);
 }
 
+void MainWindow::legendToStyles()
+{
+    // The diagrams' style tables take the legend's names and texts.
+    engine::copyLegendToStyles(m_session.document.legend, m_session.document.piper.styles);
+    engine::copyLegendToStyles(m_session.document.legend, m_session.document.xy.styles);
+}
+
 void MainWindow::showRun(const engine::RunSummary& run)
 {
     m_model->reset();
+    fitColumnsToContents(*m_grid, m_session.document.table);
     refreshCount();
     m_summary->setText(QString::fromStdString(run.balanceText + run.balanceRangeText + "\n" +
                                               run.deviationText + run.deviationRangeText));
@@ -759,7 +820,7 @@ void MainWindow::openCommand()
 {
     const QString chosen = chooseOpenFile(
         m_texts.text(108), QString::fromStdString(m_session.settings.lastDataDirectory),
-        m_texts.text(109) + QStringLiteral(" (*.vsq *.VSQ *.txt *.TXT *.csv *.CSV);;") +
+        m_texts.text(109) + QStringLiteral(" (") + readableFilePatterns() + QStringLiteral(");;") +
             m_texts.text(682) + QStringLiteral(" (*)"));
     if (chosen.isEmpty())
         return;
@@ -876,7 +937,7 @@ void MainWindow::backupOnEntry()
             m_model->reset();
             refreshCount();
             if (read)
-                computeTable(true);
+                computeTable(m_options->withHydrogen());
         }
         setModified(true);
     } else {
@@ -886,8 +947,11 @@ void MainWindow::backupOnEntry()
 
 void MainWindow::backupSave()
 {
-    if (m_session.document.table.analysisCount() >= 1)
-        (void)io::writeDataFile(m_session.document, m_session.backupPath());
+    if (m_session.document.table.analysisCount() < 1)
+        return;
+    // A backup that cannot be written protects nothing: the user is told.
+    if (auto written = io::writeDataFile(m_session.document, m_session.backupPath()); !written)
+        m_feedback->notify(engine::Message(written.error().message));
 }
 
 void MainWindow::backupOnExit()
@@ -921,7 +985,9 @@ bool MainWindow::exitProgram()
     }
     m_options->readFields();
     settings.language = m_texts.file().empty() ? settings.language : m_texts.file();
-    (void)io::saveSettings(m_session.parameters, settings);
+    if (auto saved = io::saveSettings(m_session.parameters, settings); !saved)
+        ask(QStringLiteral("Vasquels"), QString::fromStdString(saved.error().message),
+            QStringLiteral("K"));
     if (settings.quitWithoutConfirmation) {
         finish();
         return true;
@@ -971,7 +1037,9 @@ void MainWindow::editParameters()
 
 void MainWindow::showAbout()
 {
-    AboutBox about(this);
+    AboutBox about(this, &m_texts);
+    m_texts.captionTree(&about);
+    m_texts.apply();
     about.exec();
 }
 
@@ -1029,6 +1097,15 @@ void MainWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     paintGradient(painter, rect(), kWindowTop, kWindowBottom);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        keepOnScreen(this);
+    }
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)

@@ -54,7 +54,8 @@ public:
     // Reads a data file or a text table, replacing the table (or appending to it), then runs
     // the computation. False (with the message shown) when the file could not be read.
     bool readFile(const std::filesystem::path& path, bool append = false);
-    // The computation over the whole table ("Recalculer"); nothing while other work runs.
+    // The computation over the whole table ("Recalculer"), in the H+ mode given, which stays
+    // the mode of the later loads; nothing while other work runs.
     void recompute(bool withHydrogen = true);
     // True when Esc stopped the last computation before its end.
     bool lastRunStopped() const { return m_lastRunStopped; }
@@ -100,6 +101,7 @@ public:
     QAction* tdsWithoutSiO2Action() const { return m_tdsWithoutSiO2; }
     QAction* emptyGroupsAction() const { return m_emptyGroups; }
     QPushButton* recomputeButton() const { return m_recompute; }
+    QLineEdit* temperatureField() const { return m_temperature; }
     QPushButton* quitButton() const { return m_quit; }
     QMenu* fileMenu() const { return m_fileMenu; }
     QMenu* reopenMenu() const { return m_reopenMenu; }
@@ -132,6 +134,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The first show: the window fits the screen, also where no window manager maximises it.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildPanels();
@@ -155,6 +159,8 @@ private:
     engine::ComputationOptions computationOptions(bool withHydrogen);
     // The run's summary in the labels and the options panel.
     void showRun(const engine::RunSummary& run);
+    // The legend's group names and texts into the diagrams' style tables.
+    void legendToStyles();
     class Busy;
 
     AppSession& m_session;
@@ -218,6 +224,7 @@ private:
     std::pair<int, int> m_savedCell{0, 0};      // analysis, column
     std::pair<int, int> m_savedScroll{0, 0};    // horizontal, vertical scroll positions
     bool m_ended = false;
+    bool m_placed = false; // fitted to the screen at its first show
     int m_busy = 0; // work in progress (a read, a computation)
     bool m_lastRunStopped = false;
     QShortcut* m_stop = nullptr; // Esc while busy

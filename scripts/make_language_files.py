@@ -2,7 +2,7 @@
 """Writes the four standard language files data/Vasquel_lng.{fr,en,de,es}.txt from the one
 table data/language/texts.tsv (UTF-8).
 
-Each file holds the texts 1 to 1078 in order, line k being "k <text>", in Windows-1252 with
+Each file holds the texts 1 to the last number of the table (at least 1078) in order, line k being "k <text>", in Windows-1252 with
 CR LF line ends; a number the table lacks gets a neutral text ("Texte 345").
 
 The program trims every line of a language file, so a space at the end of a text would be
@@ -17,7 +17,7 @@ import csv
 import pathlib
 import sys
 
-LAST_NUMBER = 1078
+FIRST_LAST_NUMBER = 1078  # the texts the program always had; later ones follow them
 LANGUAGES = ("fr", "en", "de", "es")
 NEUTRAL = {"fr": "Texte {}", "en": "Text {}", "de": "Text {}", "es": "Texto {}"}
 NO_BREAK_SPACE = "\u00a0"
@@ -44,8 +44,8 @@ def read_table():
         if len(row) != len(expected):
             fail(f"row {row[:1]} has {len(row)} cells, expected {len(expected)}")
         number = int(row[0])
-        if not 1 <= number <= LAST_NUMBER:
-            fail(f"number {number} outside 1..{LAST_NUMBER}")
+        if number < 1:
+            fail(f"number {number} below 1")
         if number in texts:
             fail(f"number {number} appears twice")
         if not row[-1].strip():
@@ -71,9 +71,13 @@ def file_text(text):
     return body + NO_BREAK_SPACE * (len(text) - len(body))
 
 
+def last_number(texts):
+    return max([FIRST_LAST_NUMBER, *texts])
+
+
 def file_bytes(texts, language):
     lines = []
-    for number in range(1, LAST_NUMBER + 1):
+    for number in range(1, last_number(texts) + 1):
         entry = texts.get(number)
         text = entry[language] if entry else NEUTRAL[language].format(number)
         lines.append(f"{number} {file_text(text)}\r\n")
@@ -95,7 +99,7 @@ def main():
     if stale:
         sys.exit("out of date: " + ", ".join(stale))
     if not check:
-        print(f"{len(texts)} texts from {table_path.name}, {LAST_NUMBER} lines per file")
+        print(f"{len(texts)} texts from {table_path.name}, {last_number(texts)} lines per file")
 
 
 if __name__ == "__main__":

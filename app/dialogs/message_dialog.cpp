@@ -59,7 +59,9 @@ MessageDialog::MessageDialog(const InterfaceTexts& texts, QWidget* parent)
     m_inputCaption->hide();
     m_input->hide();
     m_input->setStyleSheet(QStringLiteral("background: rgb(184,252,240);"));
-    setCaption(m_cancel, QStringLiteral("Annuler"));
+    // "Annuler" in the language of the texts (the built-in caption when none is loaded).
+    const int cancel = texts.frenchNumber(QStringLiteral("Annuler"));
+    setCaption(m_cancel, cancel > 0 ? texts.text(cancel) : QStringLiteral("Annuler"));
     setCaption(m_ok, QStringLiteral("OK"));
     connect(m_yes, &QPushButton::clicked, this, [this] { finishWith('O'); });
     connect(m_no, &QPushButton::clicked, this, [this] { finishWith('N'); });

@@ -89,9 +89,14 @@ LegendPanel::LegendPanel(engine::Document& document, InterfaceTexts& texts, QWid
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* top = new QHBoxLayout;
-    m_count =
-        new QLabel(QString::number(engine::Document::kGroups) + QStringLiteral(" groupes"), this);
+    m_count = new QLabel(this);
     m_current = new QLabel(this);
+    InterfaceTexts::keepText(m_current);
+    // "30 groupes": the number, then the word of the language.
+    texts.rule(m_count, [this] {
+        m_count->setText(QString::number(engine::Document::kGroups) + ' ' + m_texts.text(1121));
+    });
+    m_count->setText(QString::number(engine::Document::kGroups) + QStringLiteral(" groupes"));
     top->addWidget(m_count);
     top->addWidget(m_current);
     layout->addLayout(top);
@@ -110,7 +115,7 @@ LegendPanel::LegendPanel(engine::Document& document, InterfaceTexts& texts, QWid
     connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 m_current->setText(
-                    QStringLiteral("Groupe ") +
+                    m_texts.text(1122) + ' ' +
                     QString::fromStdString(
                         m_document.legend[static_cast<size_t>(current.row() + 1)][0]));
                 // Colours are chosen in the diagram windows and the group window.
@@ -259,16 +264,15 @@ void LegendPanel::copyLegends()
 {
     QGuiApplication::clipboard()->setText(
         QString::fromStdString(engine::legendsAsText(m_document.legend)));
-    tell(QStringLiteral("le tableau des groupes est copié dans le presse-papier"));
+    tell(m_texts.text(1145));
     emit groupsChanged();
 }
 
 void LegendPanel::pasteLegends()
 {
     const QString text = QGuiApplication::clipboard()->text();
-    if (ask(QStringLiteral(" Récupérer la liste des groupes du presse-papier"),
-            QStringLiteral(" DEBUT DU COLLAGE à PARTIR DU GROUPE COURANT.\n\n Vérifier la "
-                           "cohérence..."),
+    if (ask(' ' + m_texts.text(1146),
+            ' ' + m_texts.text(1196) + QStringLiteral("\n\n ") + m_texts.text(1197),
             QStringLiteral("ONE"), m_texts.text(286), m_texts.text(287)) != 'O')
         return;
     engine::pasteLegends(m_document.legend, text.toStdString(), currentRow());

@@ -1,6 +1,7 @@
 // The import preview dialog.
 #include "import_preview_dialog.h"
 
+#include "app/texts/interface_texts.h"
 #include "app/texts/qt_text.h"
 
 #include "io/headers/column_unit.h"
@@ -50,10 +51,11 @@ bool needsDecision(io::ColumnStatus status)
 }
 
 // The target combo's items: the text shown and the target given to the plan.
-std::vector<std::pair<QString, QString>> targetItems(const std::vector<std::string>& extras)
+std::vector<std::pair<QString, QString>> targetItems(const std::vector<std::string>& extras,
+                                                     const QString& leftOut)
 {
     std::vector<std::pair<QString, QString>> items = {
-        {kLeftOut, kLeftOutTarget},
+        {leftOut, kLeftOutTarget},
         {qtText(engine::header::name), qtText(engine::header::name)},
         {kLegend, kLegend},
     };
@@ -68,7 +70,7 @@ std::vector<std::pair<QString, QString>> targetItems(const std::vector<std::stri
 }
 
 // What the target combo shows for a column: its target when it is read, else "left out".
-QString shownTarget(const io::ColumnChoice& column)
+QString shownTarget(const io::ColumnChoice& column, const QString& leftOut)
 {
     switch (column.status) {
     case io::ColumnStatus::Name:
@@ -78,7 +80,7 @@ QString shownTarget(const io::ColumnChoice& column)
     case io::ColumnStatus::Taken:
         return qtText(column.target);
     default:
-        return kLeftOut;
+        return leftOut;
     }
 }
 
@@ -99,7 +101,8 @@ QTableWidgetItem* readOnlyItem()
 } // namespace
 
 ImportPreviewDialog::ImportPreviewDialog(io::ImportPlan& plan,
-                                         std::filesystem::path correspondenceFile, QWidget* parent)
+                                         std::filesystem::path correspondenceFile, QWidget* parent,
+                                         InterfaceTexts* texts)
     : QDialog(parent), m_plan(plan), m_correspondenceFile(std::move(correspondenceFile)),
       m_summary(new QLabel(this)), m_table(new QTableWidget(this)),
       m_save(new QCheckBox(QStringLiteral("Enregistrer les correspondances dans ") +
@@ -110,19 +113,31 @@ ImportPreviewDialog::ImportPreviewDialog(io::ImportPlan& plan,
 {
     setWindowTitle(QStringLiteral("Aperçu de l'importation"));
     setModal(true);
+    // A caption of the language, or the built-in French one.
+    auto caption = [texts](int number, const QString& french) {
+        return texts ? texts->text(number) : french;
+    };
+    m_leftOut = caption(1147, kLeftOut);
+    m_headerUnit = caption(1148, kHeaderUnit);
 
     m_summary->setWordWrap(true);
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* hint = new QLabel(QStringLiteral("Les lignes en couleur demandent un choix : la colonne "
                                            "de Vasquels ou l'unité."),
                             this);
+    // The file name after the box's caption is not a text of the language.
+    if (texts)
+        m_save->setText(texts->text(1149) + ' ' +
+                        QString::fromUtf8(io::CorrespondenceFile::kFileName));
+    InterfaceTexts::keepText(m_save);
     hint->setWordWrap(true);
 
     m_table->setColumnCount(ColumnCount);
     m_table->setHorizontalHeaderLabels(
-        {QStringLiteral("Colonne du fichier"), QStringLiteral("Colonne de Vasquels"),
-         QStringLiteral("Unité"), QStringLiteral("État"), QStringLiteral("Remarque"),
-         QStringLiteral("Premières valeurs")});
+        {caption(1152, QStringLiteral("Colonne du fichier")),
+         caption(1153, QStringLiteral("Colonne de Vasquels")), caption(1154, QStringLiteral("Unité")),
+         caption(1155, QStringLiteral("État")), caption(1156, QStringLiteral("Remarque")),
+         caption(1157, QStringLiteral("Premières valeurs"))});
     m_table->verticalHeader()->hide();
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setWordWrap(false);
@@ -160,6 +175,14 @@ ImportPreviewDialog::ImportPreviewDialog(io::ImportPlan& plan,
     m_table->horizontalHeader()->setSectionResizeMode(Note, QHeaderView::Stretch);
     m_table->setColumnWidth(Target, std::max(m_table->columnWidth(Target), 150));
     m_table->setColumnWidth(Unit, std::max(m_table->columnWidth(Unit), 140));
+
+    if (texts) {
+        m_failedSave = {texts->text(1158), texts->text(1159)};
+        InterfaceTexts::keepText(m_summary);
+        InterfaceTexts::keepText(m_error);
+        texts->captionTree(this);
+        texts->apply();
+    }
 
     QSize size(kPreferredWidth, kPreferredHeight);
     if (const QScreen* screen = parent ? parent->screen() : QApplication::primaryScreen())
@@ -202,9 +225,8 @@ void ImportPreviewDialog::accept()
         const auto saved =
             io::CorrespondenceFile::appendAliases(m_correspondenceFile, chosenAliases());
         if (!saved) {
-            m_error->setText(QStringLiteral("Les correspondances n'ont pas été enregistrées : ") +
-                             qtText(saved.error().message) +
-                             QStringLiteral(". Décochez la case pour importer sans elles."));
+            m_error->setText(m_failedSave.first + ' ' + qtText(saved.error().message) + ". " +
+                             m_failedSave.second);
             m_error->show();
             return;
         }
@@ -214,7 +236,7 @@ void ImportPreviewDialog::accept()
 
 void ImportPreviewDialog::buildRows()
 {
-    const auto items = targetItems(m_plan.context.extraColumns);
+    const auto items = targetItems(m_plan.context.extraColumns, m_leftOut);
     m_table->setRowCount(static_cast<int>(m_plan.columns.size()));
     m_rows.clear();
     for (size_t i = 0; i < m_plan.columns.size(); ++i) {
@@ -223,6 +245,7 @@ void ImportPreviewDialog::buildRows()
         r.field = m_plan.columns[i].field;
 
         r.target = new QComboBox(m_table);
+        InterfaceTexts::keepText(r.target); // items compared with the plan's names
         for (const auto& [text, target] : items)
             r.target->addItem(text, target);
         r.target->setMaxVisibleItems(20);
@@ -233,10 +256,11 @@ void ImportPreviewDialog::buildRows()
         connect(r.target, &QComboBox::activated, this, [this, row] { chooseTarget(row, true); });
 
         r.unit = new QComboBox(m_table);
+        InterfaceTexts::keepText(r.unit);
         r.unit->setEditable(true);
         r.unit->setInsertPolicy(QComboBox::NoInsert);
         for (const std::string& unit : kUnits)
-            r.unit->addItem(unit.empty() ? kHeaderUnit : qtText(unit), qtText(unit));
+            r.unit->addItem(unit.empty() ? m_headerUnit : qtText(unit), qtText(unit));
         connect(r.unit, &QComboBox::currentIndexChanged, this, [this, row](int index) {
             if (index >= 0)
                 chooseUnit(row, m_rows[static_cast<size_t>(row)]
@@ -291,7 +315,7 @@ void ImportPreviewDialog::unitEdited(int row)
     const QString typed = r.unit->currentText().trimmed();
     if (typed == r.shownUnit)
         return; // left as shown, or already applied from the list
-    chooseUnit(row, typed == kHeaderUnit ? std::string() : typed.toStdString());
+    chooseUnit(row, typed == m_headerUnit ? std::string() : typed.toStdString());
 }
 
 void ImportPreviewDialog::apply(int field)
@@ -329,7 +353,7 @@ void ImportPreviewDialog::refreshRow(int row)
     // Showing the plan is no choice of the user: the combo boxes stay quiet meanwhile.
     {
         const QSignalBlocker blockTarget(r.target);
-        const QString target = shownTarget(*column);
+        const QString target = shownTarget(*column, m_leftOut);
         int index = r.target->findText(target, Qt::MatchExactly);
         if (index < 0) {
             // A target outside the list (a kept column of the program's own text): shown,
@@ -394,9 +418,9 @@ QString ImportPreviewDialog::summaryText() const
 }
 
 bool reviewImportPlan(io::ImportPlan& plan, const std::filesystem::path& correspondenceFile,
-                      QWidget* parent)
+                      QWidget* parent, InterfaceTexts* texts)
 {
-    ImportPreviewDialog dialog(plan, correspondenceFile, parent);
+    ImportPreviewDialog dialog(plan, correspondenceFile, parent, texts);
     return dialog.exec() == QDialog::Accepted;
 }
 

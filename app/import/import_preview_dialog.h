@@ -24,6 +24,8 @@ struct ImportPlan;
 
 namespace vsq::app {
 
+class InterfaceTexts;
+
 class ImportPreviewDialog : public QDialog {
     Q_OBJECT
 public:
@@ -33,8 +35,9 @@ public:
     // Shows `plan` (not owned; changed in place by each choice). On import, with the box
     // checked, the targets chosen here are added as aliases to `correspondenceFile` (an empty
     // path disables the box).
+    // With `texts`, the captions are those of the loaded language.
     ImportPreviewDialog(io::ImportPlan& plan, std::filesystem::path correspondenceFile,
-                        QWidget* parent = nullptr);
+                        QWidget* parent = nullptr, InterfaceTexts* texts = nullptr);
 
     // The widgets, for the tests that drive the dialog.
     QTableWidget* table() const { return m_table; }
@@ -86,10 +89,17 @@ private:
     QLabel* m_error = nullptr;
     QPushButton* m_import = nullptr;
     QPushButton* m_cancel = nullptr;
+    // The captions of a column left out and of the unit taken from the header.
+    QString m_leftOut;
+    QString m_headerUnit;
+    // The message of a failed save of the correspondences, before and after its reason.
+    std::pair<QString, QString> m_failedSave{
+        QStringLiteral("Les correspondances n'ont pas été enregistrées :"),
+        QStringLiteral("Décochez la case pour importer sans elles.")};
 };
 
 // Shows the preview modally; true when the user imports (the plan then holds the choices).
 bool reviewImportPlan(io::ImportPlan& plan, const std::filesystem::path& correspondenceFile,
-                      QWidget* parent);
+                      QWidget* parent, InterfaceTexts* texts = nullptr);
 
 } // namespace vsq::app
