@@ -43,22 +43,36 @@ std::vector<std::string_view> factorColumns()
     return names;
 }
 
-// The captions of a catalogue of choices, in its order.
+// The property of a choice's radio button that holds the choice's value.
+constexpr char kChoiceValue[] = "choiceValue";
+
+// The catalogue's choices as radio buttons in its order (ids are the positions), each holding
+// its value; the button of `checked` checked.
 template <typename Value, size_t N>
-QStringList choiceCaptions(const std::array<engine::OptionChoice<Value>, N>& choices)
+QButtonGroup* choiceGroup(QWidget* parent, QVBoxLayout* layout,
+                          const std::array<engine::OptionChoice<Value>, N>& choices, Value checked)
 {
-    QStringList list;
-    for (const auto& choice : choices)
-        list << qtText(choice.caption);
-    return list;
+    auto* group = new QButtonGroup(parent);
+    for (size_t i = 0; i < N; ++i) {
+        auto* button = new QRadioButton(qtText(choices[i].caption), parent);
+        button->setProperty(kChoiceValue, QVariant::fromValue(choices[i].value));
+        group->addButton(button, static_cast<int>(i));
+        layout->addWidget(button);
+        button->setChecked(choices[i].value == checked);
+    }
+    return group;
 }
 
-// The value at a list position, or `otherwise` for none (-1) or one outside the list.
-template <typename Value, size_t N>
-Value chosen(const std::array<engine::OptionChoice<Value>, N>& choices, int index, Value otherwise)
+// The value of a list's chosen item, or `otherwise` when none is chosen.
+template <typename Value> Value chosen(const QVariant& data, Value otherwise)
 {
-    return index >= 0 && index < static_cast<int>(N) ? choices[static_cast<size_t>(index)].value
-                                                     : otherwise;
+    return data.isValid() ? data.value<Value>() : otherwise;
+}
+
+template <typename Value> Value chosen(const QButtonGroup* group, Value otherwise)
+{
+    const QAbstractButton* button = group->checkedButton();
+    return button ? chosen(button->property(kChoiceValue), otherwise) : otherwise;
 }
 
 QButtonGroup* radioGroup(QWidget* parent, QVBoxLayout* layout, const QStringList& items,
@@ -86,7 +100,7 @@ ComputationOptionsPanel::ComputationOptionsPanel(io::AppSettings& settings, Inte
     auto* left = new QVBoxLayout;
     m_model = new QComboBox(this);
     for (const auto& model : engine::kActivityModels)
-        m_model->addItem(qtText(model.caption));
+        m_model->addItem(qtText(model.caption), QVariant::fromValue(model.value));
     left->addWidget(new QLabel(QStringLiteral("Approximation"), this));
     left->addWidget(m_model);
     // Another model chosen: the table computed again with it.
@@ -137,17 +151,16 @@ ComputationOptionsPanel::ComputationOptionsPanel(io::AppSettings& settings, Inte
     m_controls[1] = new QWidget(this);
     auto* hco3Layout = new QVBoxLayout(m_controls[1]);
     hco3Layout->addWidget(new QLabel(QStringLiteral("calcul de HCO3=,,,"), m_controls[1]));
-    m_hco3 = radioGroup(m_controls[1], hco3Layout, choiceCaptions(engine::kHco3Options),
-                        engine::optionIndex(engine::kHco3Options, engine::Hco3Option::Unchanged));
+    m_hco3 =
+        choiceGroup(m_controls[1], hco3Layout, engine::kHco3Options, engine::Hco3Option::Unchanged);
     connect(m_hco3, &QButtonGroup::idClicked, this, [this](int) { requestRun(); });
     layout->addWidget(m_controls[1]);
 
     m_controls[2] = new QWidget(this);
     auto* alLayout = new QVBoxLayout(m_controls[2]);
     alLayout->addWidget(new QLabel(QStringLiteral("calcul de Al 3+"), m_controls[2]));
-    m_aluminium = radioGroup(
-        m_controls[2], alLayout, choiceCaptions(engine::kAluminiumOptions),
-        engine::optionIndex(engine::kAluminiumOptions, engine::AluminiumOption::Unchanged));
+    m_aluminium = choiceGroup(m_controls[2], alLayout, engine::kAluminiumOptions,
+                              engine::AluminiumOption::Unchanged);
     // An Al choice takes effect at the next run, which is made "avec H+".
     connect(m_aluminium, &QButtonGroup::idClicked, this, [this](int) { m_withHydrogen = true; });
     layout->addWidget(m_controls[2]);
@@ -289,12 +302,12 @@ void ComputationOptionsPanel::showSummary(const QString& balance, const QString&
 engine::ComputationOptions ComputationOptionsPanel::options() const
 {
     engine::ComputationOptions o;
-    o.model = chosen(engine::kActivityModels, m_model->currentIndex(), o.model);
+    o.model = chosen(m_model->currentData(), o.model);
     // The HCO3 item applies whether the box is ticked or not: the box only shows the list.
-    o.hco3 = chosen(engine::kHco3Options, m_hco3->checkedId(), o.hco3);
+    o.hco3 = chosen(m_hco3, o.hco3);
     o.withHydrogen = m_withHydrogen;
     o.aluminiumEnabled = m_boxes[2]->isChecked();
-    o.aluminium = chosen(engine::kAluminiumOptions, m_aluminium->checkedId(), o.aluminium);
+    o.aluminium = chosen(m_aluminium, o.aluminium);
     o.correctionFactorsOn = m_boxes[0]->isChecked();
     for (int c = 0; c < m_factors->columnCount(); ++c) {
         const QTableWidgetItem* item = m_factors->item(0, c);

@@ -36,14 +36,7 @@ engine::Answer GuiFeedback::ask(const engine::Message& title, const engine::Mess
     question.title = QString::fromStdString(render(title));
     question.message = QString::fromStdString(render(message));
     question.letters = qtText(buttons);
-    switch (MessageDialog::askOnce(m_texts, m_parent, question)) {
-    case 'O':
-        return engine::Answer::Yes;
-    case 'N':
-        return engine::Answer::No;
-    default:
-        return engine::Answer::Cancel;
-    }
+    return MessageDialog::askOnce(m_texts, m_parent, question);
 }
 
 void GuiFeedback::progress(std::string_view label, long long done, long long total)

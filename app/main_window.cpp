@@ -63,6 +63,9 @@ namespace vsq::app {
 
 namespace {
 
+// The property of a unit button that holds its unit.
+constexpr char kUnitValue[] = "unitValue";
+
 QString fromPath(const std::filesystem::path& path)
 {
     return QString::fromStdString(path.string());
@@ -212,9 +215,13 @@ void MainWindow::buildPanels()
     m_unitPanel = new QGroupBox(QStringLiteral("unités"), read);
     auto* unitLayout = new QHBoxLayout(m_unitPanel);
     m_unitChoice = new QButtonGroup(m_unitPanel);
-    const char* units[3] = {"mg/L", "meq/L", "mmol/L"};
+    // Each button holds its unit.
+    const std::pair<const char*, io::SourceUnit> units[3] = {{"mg/L", io::SourceUnit::MgPerL},
+                                                             {"meq/L", io::SourceUnit::MeqPerL},
+                                                             {"mmol/L", io::SourceUnit::MmolPerL}};
     for (int i = 0; i < 3; ++i) {
-        auto* button = new QRadioButton(QString::fromLatin1(units[i]), m_unitPanel);
+        auto* button = new QRadioButton(QString::fromLatin1(units[i].first), m_unitPanel);
+        button->setProperty(kUnitValue, QVariant::fromValue(units[i].second));
         button->setChecked(i == 0);
         m_unitChoice->addButton(button, i);
         unitLayout->addWidget(button);
@@ -437,13 +444,19 @@ void MainWindow::buildMenus()
     m_concentration = toggle(QStringLiteral("calcul du facteur de concentration"));
     m_optionsMenu->addSeparator();
     auto* modes = new QActionGroup(this);
-    const QString modeNames[3] = {QStringLiteral("Excel"), QStringLiteral("OpenOffice/LibreOffice"),
-                                  QStringLiteral("Fichiers texte ( séparateur : tabulation )")};
+    const std::pair<QString, io::SpreadsheetMode> modeItems[3] = {
+        {QStringLiteral("Excel"), io::SpreadsheetMode::Excel},
+        {QStringLiteral("OpenOffice/LibreOffice"), io::SpreadsheetMode::OpenLibreOffice},
+        {QStringLiteral("Fichiers texte ( séparateur : tabulation )"),
+         io::SpreadsheetMode::TextFiles}};
     for (int i = 0; i < 3; ++i) {
-        m_modes[i] = m_optionsMenu->addAction(modeNames[i]);
+        const auto& [name, mode] = modeItems[i];
+        m_modes[i] = m_optionsMenu->addAction(name);
         m_modes[i]->setCheckable(true);
+        m_modes[i]->setData(QVariant::fromValue(mode));
         modes->addAction(m_modes[i]);
-        connect(m_modes[i], &QAction::triggered, this, [this, i] { setSpreadsheetMode(i); });
+        connect(m_modes[i], &QAction::triggered, this,
+                [this, mode = mode] { setSpreadsheetMode(mode); });
     }
     m_optionsMenu->addSeparator();
     m_tdsWithoutSiO2 = toggle(QStringLiteral("TDS sans SiO2"));
@@ -561,12 +574,11 @@ void MainWindow::applySettingsToControls()
     m_quitDirect->setChecked(s.quitWithoutConfirmation);
     m_concentration->setChecked(s.concentrationFactor);
     m_tdsWithoutSiO2->setChecked(s.tdsWithoutSilica);
-    const int mode = s.spreadsheet == io::SpreadsheetMode::Excel             ? 0
-                     : s.spreadsheet == io::SpreadsheetMode::OpenLibreOffice ? 1
-                                                                             : 2;
-    m_modes[mode]->setChecked(true);
-    m_workbookPanel->setVisible(mode != 2);
-    m_standardWorkbookPanel->setVisible(mode != 2);
+    for (QAction* mode : m_modes)
+        mode->setChecked(mode->data().value<io::SpreadsheetMode>() == s.spreadsheet);
+    const bool textMode = s.spreadsheet == io::SpreadsheetMode::TextFiles;
+    m_workbookPanel->setVisible(!textMode);
+    m_standardWorkbookPanel->setVisible(!textMode);
     m_options->showSettings();
     // The language menu checks the current file's item.
     const std::string& language = m_texts.file().empty() ? s.language : m_texts.file();
@@ -592,13 +604,10 @@ void MainWindow::setMinimumMode(bool minimum)
     m_controls->setMinimum(minimum);
 }
 
-void MainWindow::setSpreadsheetMode(int mode)
+void MainWindow::setSpreadsheetMode(io::SpreadsheetMode mode)
 {
-    const io::SpreadsheetMode modes[3] = {io::SpreadsheetMode::Excel,
-                                          io::SpreadsheetMode::OpenLibreOffice,
-                                          io::SpreadsheetMode::TextFiles};
-    m_session.settings.spreadsheet = modes[mode];
-    const bool text = modes[mode] == io::SpreadsheetMode::TextFiles;
+    m_session.settings.spreadsheet = mode;
+    const bool text = mode == io::SpreadsheetMode::TextFiles;
     m_workbookPanel->setVisible(!text);
     m_standardWorkbookPanel->setVisible(!text);
     m_texts.apply();
@@ -648,8 +657,8 @@ void MainWindow::refreshRecentMenus()
     }
 }
 
-char MainWindow::ask(const QString& title, const QString& message, const QString& letters,
-                     const QString& yesCaption, const QString& noCaption)
+engine::Answer MainWindow::ask(const QString& title, const QString& message, const QString& letters,
+                               const QString& yesCaption, const QString& noCaption)
 {
     MessageDialog::Question question;
     question.title = title;
@@ -735,9 +744,9 @@ void MainWindow::importWithChosenUnit()
 {
     if (m_pendingImport.empty())
         return;
-    const io::SourceUnit units[3] = {io::SourceUnit::MgPerL, io::SourceUnit::MeqPerL,
-                                     io::SourceUnit::MmolPerL};
-    m_chosenUnit = units[std::max(0, m_unitChoice->checkedId())];
+    const QAbstractButton* unit = m_unitChoice->checkedButton();
+    m_chosenUnit =
+        unit ? unit->property(kUnitValue).value<io::SourceUnit>() : io::SourceUnit::MgPerL;
     const std::filesystem::path path = std::exchange(m_pendingImport, {});
     m_unitPanel->hide();
     if (readFile(path))
@@ -830,15 +839,16 @@ void MainWindow::openCommand()
             setModified(false);
         return;
     }
-    const char answer = ask(m_texts.text(178),
-                            QString::fromStdString(path.filename().string()) + m_texts.text(180) +
-                                QStringLiteral("\r\r") + m_texts.text(181),
-                            QStringLiteral("ONE"));
+    const engine::Answer answer =
+        ask(m_texts.text(178),
+            QString::fromStdString(path.filename().string()) + m_texts.text(180) +
+                QStringLiteral("\r\r") + m_texts.text(181),
+            QStringLiteral("ONE"));
     const bool textMode = m_session.settings.spreadsheet == io::SpreadsheetMode::TextFiles;
-    if (answer == 'O' || (answer == 'N' && textMode)) {
+    if (answer == engine::Answer::Yes || (answer == engine::Answer::No && textMode)) {
         if (readFile(path))
             setModified(false);
-    } else if (answer == 'N') {
+    } else if (answer == engine::Answer::No) {
         if (readFile(path, true))
             setModified(true);
     }
@@ -903,15 +913,15 @@ void MainWindow::reopen(int entry)
     const QString title = m_texts.text(103) +
                           QString::fromStdString(std::filesystem::path(path).filename().string()) +
                           QStringLiteral(">");
-    const char answer =
+    const engine::Answer answer =
         textOnly ? ask(title, m_texts.text(180) + QStringLiteral("\r\r"), QStringLiteral("OE"),
                        m_texts.text(182))
                  : ask(title, m_texts.text(180) + QStringLiteral("\r\r") + m_texts.text(181),
                        QStringLiteral("ONE"), m_texts.text(182), m_texts.text(183));
-    if (answer == 'O') {
+    if (answer == engine::Answer::Yes) {
         if (readFile(path))
             setModified(false);
-    } else if (answer == 'N') {
+    } else if (answer == engine::Answer::No) {
         if (readFile(path, true))
             setModified(true);
     }
@@ -923,11 +933,11 @@ void MainWindow::backupOnEntry()
     std::error_code ec;
     if (!std::filesystem::exists(backup, ec))
         return;
-    const char answer = ask(QStringLiteral("Vasquels"),
-                            m_texts.text(864) + QStringLiteral("  ") + fromPath(backup) +
-                                QStringLiteral("\n") + m_texts.text(865),
-                            QStringLiteral("ON"));
-    if (answer == 'O') {
+    const engine::Answer answer = ask(QStringLiteral("Vasquels"),
+                                      m_texts.text(864) + QStringLiteral("  ") + fromPath(backup) +
+                                          QStringLiteral("\n") + m_texts.text(865),
+                                      QStringLiteral("ON"));
+    if (answer == engine::Answer::Yes) {
         io::ImportOptions options;
         options.feedback = m_feedback.get();
         {
@@ -973,11 +983,12 @@ bool MainWindow::exitProgram()
     io::AppSettings& settings = m_session.settings;
     if (m_session.document.modified && m_session.document.table.analysisCount() >= 1 &&
         !settings.quitWithoutConfirmation) {
-        const char answer = ask(m_texts.text(98), QStringLiteral("\r\r") + m_texts.text(99),
-                                QStringLiteral("ONE"), m_texts.text(100), m_texts.text(101));
-        if (answer == 'O') {
+        const engine::Answer answer =
+            ask(m_texts.text(98), QStringLiteral("\r\r") + m_texts.text(99), QStringLiteral("ONE"),
+                m_texts.text(100), m_texts.text(101));
+        if (answer == engine::Answer::Yes) {
             saveAs();
-        } else if (answer == 'N') {
+        } else if (answer == engine::Answer::No) {
             backupOnExit();
             finish();
             return true;
@@ -992,7 +1003,8 @@ bool MainWindow::exitProgram()
         finish();
         return true;
     }
-    if (ask(m_texts.text(102), m_texts.text(101), QStringLiteral("ON"), m_texts.text(101)) == 'O') {
+    if (ask(m_texts.text(102), m_texts.text(101), QStringLiteral("ON"), m_texts.text(101)) ==
+        engine::Answer::Yes) {
         backupOnExit();
         finish();
         return true;

@@ -13,8 +13,10 @@
 #include <utility>
 
 #include "io/import_options.h"
+#include "io/settings/app_settings.h"
 
 #include "engine/computation/computation.h"
+#include "engine/feedback.h"
 
 class QAction;
 class QActionGroup;
@@ -148,11 +150,11 @@ private:
     void openCommand();
     void applySettingsToControls();
     void setMinimumMode(bool minimum);
-    void setSpreadsheetMode(int mode);
+    void setSpreadsheetMode(io::SpreadsheetMode mode);
     void editParameters();
     void showAbout();
-    char ask(const QString& title, const QString& message, const QString& letters,
-             const QString& yesCaption = {}, const QString& noCaption = {});
+    engine::Answer ask(const QString& title, const QString& message, const QString& letters,
+                       const QString& yesCaption = {}, const QString& noCaption = {});
     void finish();
     void computeTable(bool withHydrogen);
     // The options of the computation panel, the reference temperature of its field.

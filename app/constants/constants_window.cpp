@@ -174,7 +174,7 @@ bool ConstantsWindow::save()
     question.message =
         m_texts.text(525) + blankLine + m_texts.text(526) + blankLine + m_texts.text(527);
     question.letters = QStringLiteral("ONE");
-    if (MessageDialog::askOnce(m_texts, this, question) != 'O')
+    if (MessageDialog::askOnce(m_texts, this, question) != engine::Answer::Yes)
         return false;
     const auto written = io::saveCommaConstants(m_constants, savedFile());
     if (!written) {

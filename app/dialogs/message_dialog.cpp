@@ -63,15 +63,15 @@ MessageDialog::MessageDialog(const InterfaceTexts& texts, QWidget* parent)
     const int cancel = texts.frenchNumber(QStringLiteral("Annuler"));
     setCaption(m_cancel, cancel > 0 ? texts.text(cancel) : QStringLiteral("Annuler"));
     setCaption(m_ok, QStringLiteral("OK"));
-    connect(m_yes, &QPushButton::clicked, this, [this] { finishWith('O'); });
-    connect(m_no, &QPushButton::clicked, this, [this] { finishWith('N'); });
-    connect(m_cancel, &QPushButton::clicked, this, [this] { finishWith('E'); });
-    connect(m_ok, &QPushButton::clicked, this, [this] { finishWith('E'); });
+    connect(m_yes, &QPushButton::clicked, this, [this] { finishWith(engine::Answer::Yes); });
+    connect(m_no, &QPushButton::clicked, this, [this] { finishWith(engine::Answer::No); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { finishWith(engine::Answer::Cancel); });
+    connect(m_ok, &QPushButton::clicked, this, [this] { finishWith(engine::Answer::Cancel); });
 }
 
-char MessageDialog::ask(const Question& question)
+engine::Answer MessageDialog::ask(const Question& question)
 {
-    m_answer = 'E';
+    m_answer = engine::Answer::Cancel;
     m_title->setText(question.title);
     // Messages break their lines with "\r" as often as with "\n".
     QString shown = question.message;
@@ -116,15 +116,16 @@ QString MessageDialog::inputText() const
     return m_input->text();
 }
 
-char MessageDialog::askOnce(const InterfaceTexts& texts, QWidget* parent, const Question& question)
+engine::Answer MessageDialog::askOnce(const InterfaceTexts& texts, QWidget* parent,
+                                      const Question& question)
 {
     MessageDialog dialog(texts, parent);
     return dialog.ask(question);
 }
 
-void MessageDialog::finishWith(char letter)
+void MessageDialog::finishWith(engine::Answer answer)
 {
-    m_answer = letter;
+    m_answer = answer;
     accept();
 }
 
@@ -196,11 +197,11 @@ void MessageDialog::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
-        finishWith('E');
+        finishWith(engine::Answer::Cancel);
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        finishWith('O');
+        finishWith(engine::Answer::Yes);
         return;
     default:
         break;
@@ -214,7 +215,7 @@ void MessageDialog::keyPressEvent(QKeyEvent* event)
     const qsizetype amp = quit.indexOf('&');
     const bool yes =
         amp > 0 && event->text().compare(quit.mid(amp - 1, 1), Qt::CaseInsensitive) == 0;
-    finishWith(yes ? 'O' : 'E');
+    finishWith(yes ? engine::Answer::Yes : engine::Answer::Cancel);
 }
 
 void MessageDialog::mousePressEvent(QMouseEvent* event)

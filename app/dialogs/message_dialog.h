@@ -2,6 +2,8 @@
 // gradient that can be dragged, and an optional input field.
 #pragma once
 
+#include "engine/feedback.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -38,14 +40,15 @@ public:
 
     explicit MessageDialog(const InterfaceTexts& texts, QWidget* parent = nullptr);
 
-    // Shows the question modally and returns the answer's letter: 'O' (Yes), 'N' (No) or 'E'
-    // (Annuler, OK, Esc and any other key).
-    char ask(const Question& question);
+    // Shows the question modally and returns the answer: Yes, No or Cancel (Annuler, OK, Esc
+    // and any other key).
+    engine::Answer ask(const Question& question);
     // The input field's text, readable after the dialog has closed.
     QString inputText() const;
 
     // One question in a dialog of its own.
-    static char askOnce(const InterfaceTexts& texts, QWidget* parent, const Question& question);
+    static engine::Answer askOnce(const InterfaceTexts& texts, QWidget* parent,
+                                  const Question& question);
 
     // The buttons, for the captions test and the tests that answer.
     QPushButton* yesButton() const { return m_yes; }
@@ -66,7 +69,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    void finishWith(char letter);
+    void finishWith(engine::Answer answer);
     void layOut();
 
     const InterfaceTexts& m_texts;
@@ -78,7 +81,7 @@ private:
     QPushButton* m_no;
     QPushButton* m_cancel;
     QPushButton* m_ok;
-    char m_answer = 'E';
+    engine::Answer m_answer = engine::Answer::Cancel;
     bool m_picture = false;
     QWidget* m_focus = nullptr; // the control that takes the focus when the dialog shows
     QPoint m_dragOffset;

@@ -342,8 +342,8 @@ void AnalysisGrid::writeCell(int tableRow, int column, const QString& text)
     emit cellsEdited();
 }
 
-char AnalysisGrid::ask(const QString& title, const QString& message, const QString& letters,
-                       const QString& yes, const QString& no)
+engine::Answer AnalysisGrid::ask(const QString& title, const QString& message,
+                                 const QString& letters, const QString& yes, const QString& no)
 {
     return MessageDialog::askOnce(m_texts, this,
                                   MessageDialog::Question(title, message, letters, yes, no));
@@ -370,14 +370,14 @@ void AnalysisGrid::setColumnForAll(int column)
     const QString name = header(column);
     auto text = [this](int n) { return m_texts.text(n); };
     const QString rr = QStringLiteral("\r\r");
-    char answer = 'E';
+    engine::Answer answer = engine::Answer::Cancel;
     if (name == QStringLiteral("Libellé")) {
         answer = ask(text(125), text(126) + rr + text(127) + rr + text(128), QStringLiteral("ONE"),
                      text(129), text(130));
     } else if (name == QStringLiteral("n")) {
         answer = ask(text(131), QStringLiteral("\r") + text(132) + rr, QStringLiteral("ONE"),
                      text(133), text(134));
-        if (answer == 'N')
+        if (answer == engine::Answer::No)
             return; // No leaves the numbers
     } else if (name == QStringLiteral("Groupe")) {
         const int row = legendRow ? legendRow() : 1;
@@ -403,11 +403,12 @@ void AnalysisGrid::setColumnForAll(int column)
     } else {
         return; // Schoeller and Stiff belong to their diagrams, the rest to PHREEQC
     }
-    if (answer != 'O' && answer != 'N')
+    if (answer != engine::Answer::Yes && answer != engine::Answer::No)
         return;
     const int row = legendRow ? legendRow() : 1;
     const std::string group = m_session.document.legend[static_cast<size_t>(row)][0];
-    if (engine::setColumnForAll(m_session.document.table, column, answer == 'O', group) > 0) {
+    if (engine::setColumnForAll(m_session.document.table, column, answer == engine::Answer::Yes,
+                                group) > 0) {
         m_model->rowsChanged(0, m_model->rowCount() - 1);
         emit cellsEdited();
     }
@@ -434,10 +435,10 @@ void AnalysisGrid::clearSelection()
                 m_texts.text(301) + QStringLiteral("\r\r<") + QString::number(firstColumn) +
                     QStringLiteral(",") + QString::number(firstRow + 1) + m_texts.text(302) +
                     QStringLiteral("\r\r<") + cell + QStringLiteral("> ?"),
-                QStringLiteral("OE"), m_texts.text(292)) != 'O')
+                QStringLiteral("OE"), m_texts.text(292)) != engine::Answer::Yes)
             return;
     } else if (!single && ask(m_texts.text(298), m_texts.text(299), QStringLiteral("OE"),
-                              m_texts.text(292)) != 'O') {
+                              m_texts.text(292)) != engine::Answer::Yes) {
         return;
     }
     engine::clearCells(m_session.document.table, firstRow + 1, firstColumn, lastRow + 1,
@@ -457,7 +458,7 @@ void AnalysisGrid::copyDown()
         engine::copyToFollowingRowsQuestion(m_session.document.table.cell(row, column));
     if (ask(QStringLiteral("Vasquels"),
             QString::fromStdString(question.render(m_texts.table().lookup())),
-            QStringLiteral("ON")) != 'O')
+            QStringLiteral("ON")) != engine::Answer::Yes)
         return;
     engine::copyToFollowingRows(m_session.document.table, row, column);
     m_model->rowsChanged(row - 1, m_model->rowCount() - 1);

@@ -3,6 +3,8 @@
 // right-click, Suppr, F9, the mouse wheel and the help lines.
 #pragma once
 
+#include "engine/feedback.h"
+
 #include <QTableView>
 
 #include <functional>
@@ -86,8 +88,8 @@ private:
     // Arrows and Page Up/Down start from the top-left visible cell when the current cell has
     // scrolled out of view.
     void currentIntoView();
-    char ask(const QString& title, const QString& message, const QString& letters,
-             const QString& yes = {}, const QString& no = {});
+    engine::Answer ask(const QString& title, const QString& message, const QString& letters,
+                       const QString& yes = {}, const QString& no = {});
     QString header(int column) const;
 
     AppSession& m_session;

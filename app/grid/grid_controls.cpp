@@ -123,16 +123,24 @@ GridControls::GridControls(AppSession& session, InterfaceTexts& texts, AnalysisG
     layout->addLayout(rows);
 
     auto* sorts = new QGridLayout;
-    const std::pair<QString, char> sortButtons[4] = {{QStringLiteral("Tri ab croissant"), 'A'},
-                                                     {QStringLiteral("décroissant"), 'a'},
-                                                     {QStringLiteral("Tri nb croissant"), 'N'},
-                                                     {QStringLiteral("décroissant"), 'n'}};
+    struct SortButton {
+        QString caption;
+        QString name;
+        engine::SortKind kind;
+    };
+    const SortButton sortButtons[4] = {
+        {QStringLiteral("Tri ab croissant"), QStringLiteral("sortA"),
+         engine::SortKind::TextAscending},
+        {QStringLiteral("décroissant"), QStringLiteral("sorta"), engine::SortKind::TextDescending},
+        {QStringLiteral("Tri nb croissant"), QStringLiteral("sortN"),
+         engine::SortKind::NumberAscending},
+        {QStringLiteral("décroissant"), QStringLiteral("sortn"),
+         engine::SortKind::NumberDescending}};
     for (int i = 0; i < 4; ++i) {
-        auto* b = new QPushButton(sortButtons[i].first, this);
-        b->setObjectName(QStringLiteral("sort") + QChar::fromLatin1(sortButtons[i].second));
+        auto* b = new QPushButton(sortButtons[i].caption, this);
+        b->setObjectName(sortButtons[i].name);
         sorts->addWidget(b, i / 2, i % 2);
-        connect(b, &QPushButton::clicked, this,
-                [this, kind = sortButtons[i].second] { sort(kind); });
+        connect(b, &QPushButton::clicked, this, [this, kind = sortButtons[i].kind] { sort(kind); });
     }
     layout->addLayout(sorts);
     for (QWidget* widget : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -150,10 +158,13 @@ GridControls::GridControls(AppSession& session, InterfaceTexts& texts, AnalysisG
     for (auto choice :
          {engine::ConductivityCopy::CalculatedToLab, engine::ConductivityCopy::CalculatedToField,
           engine::ConductivityCopy::LabToField})
-        m_copyChoice->addItem(qtText(engine::conductivityCopyCaption(choice)));
+        m_copyChoice->addItem(qtText(engine::conductivityCopyCaption(choice)),
+                              QVariant::fromValue(choice));
+    // The item's data: copy only into empty cells.
     m_copyCondition = new QComboBox(m_copyPanel);
-    m_copyCondition->addItem(qtText(engine::conductivityConditionCaption(true)));
-    m_copyCondition->addItem(qtText(engine::conductivityConditionCaption(false)));
+    for (const bool onlyIntoEmpty : {true, false})
+        m_copyCondition->addItem(qtText(engine::conductivityConditionCaption(onlyIntoEmpty)),
+                                 onlyIntoEmpty);
     copy->addWidget(m_copyChoice);
     copy->addWidget(m_copyCondition);
     auto* ok = new QPushButton(QStringLiteral("OK"), m_copyPanel);
@@ -200,8 +211,8 @@ void GridControls::setMinimum(bool minimum)
         widget->setVisible(!minimum);
 }
 
-char GridControls::ask(const QString& title, const QString& message, const QString& letters,
-                       const QString& yes, const QString& no)
+engine::Answer GridControls::ask(const QString& title, const QString& message,
+                                 const QString& letters, const QString& yes, const QString& no)
 {
     return MessageDialog::askOnce(m_texts, this,
                                   MessageDialog::Question(title, message, letters, yes, no));
@@ -274,14 +285,14 @@ void GridControls::insertAnalysis()
     engine::AnalysisTable& table = m_session.document.table;
     const int current = m_grid->currentAnalysis();
     const engine::GridQuestion question = engine::insertQuestion(table, std::max(current, 1));
-    const char answer = ask(rendered(question.title, m_texts), rendered(question.text, m_texts),
-                            QStringLiteral("ONE"), rendered(question.yesCaption, m_texts),
-                            rendered(question.noCaption, m_texts));
-    if (answer != 'O' && answer != 'N')
+    const engine::Answer answer = ask(
+        rendered(question.title, m_texts), rendered(question.text, m_texts), QStringLiteral("ONE"),
+        rendered(question.yesCaption, m_texts), rendered(question.noCaption, m_texts));
+    if (answer != engine::Answer::Yes && answer != engine::Answer::No)
         return;
-    const int row = engine::insertAnalysis(table, std::max(current, 1),
-                                           answer == 'O' ? engine::InsertPlace::Before
-                                                         : engine::InsertPlace::After);
+    const int row = engine::insertAnalysis(
+        table, std::max(current, 1),
+        answer == engine::Answer::Yes ? engine::InsertPlace::Before : engine::InsertPlace::After);
     m_model->reset();
     setGlobalEntry(true);
     m_grid->setCurrentCell(row, std::max(m_grid->currentColumnIndex(), 1));
@@ -297,17 +308,17 @@ void GridControls::deleteAnalyses(bool upward)
     }
     const int current = m_grid->currentAnalysis();
     const engine::GridQuestion question = engine::deleteQuestion(table, current, upward);
-    const char answer = ask(rendered(question.title, m_texts), rendered(question.text, m_texts),
-                            QStringLiteral("ONE"), rendered(question.yesCaption, m_texts),
-                            rendered(question.noCaption, m_texts));
+    const engine::Answer answer = ask(
+        rendered(question.title, m_texts), rendered(question.text, m_texts), QStringLiteral("ONE"),
+        rendered(question.yesCaption, m_texts), rendered(question.noCaption, m_texts));
     engine::DeleteScope scope = engine::DeleteScope::Current;
-    if (answer == 'N') {
+    if (answer == engine::Answer::No) {
         if (ask(QStringLiteral("Vasquels"), rendered(engine::deleteMoreQuestion(upward), m_texts),
-                QStringLiteral("ON")) != 'O')
+                QStringLiteral("ON")) != engine::Answer::Yes)
             return;
         scope =
             upward ? engine::DeleteScope::CurrentAndAbove : engine::DeleteScope::CurrentAndBelow;
-    } else if (answer != 'O') {
+    } else if (answer != engine::Answer::Yes) {
         return;
     }
     const std::optional<int> row = engine::deleteAnalyses(table, current, scope);
@@ -317,15 +328,14 @@ void GridControls::deleteAnalyses(bool upward)
     emit tableChanged(true);
 }
 
-void GridControls::sort(char kind)
+void GridControls::sort(engine::SortKind kind)
 {
     engine::AnalysisTable& table = m_session.document.table;
     const int column = m_grid->currentColumnIndex();
-    const auto sortKind = engine::sortKindFromLetter(kind);
-    if (!sortKind || table.analysisCount() == 0)
+    if (table.analysisCount() == 0)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    engine::sortRows(table, column, *sortKind, m_grid->feedback);
+    engine::sortRows(table, column, kind, m_grid->feedback);
     QApplication::restoreOverrideCursor();
     m_model->reset();
     emit tableChanged(false);
@@ -364,14 +374,16 @@ void GridControls::navigate(const QString& where)
 
 void GridControls::copyConductivity()
 {
-    const engine::ConductivityCopy choices[3] = {engine::ConductivityCopy::CalculatedToLab,
-                                                 engine::ConductivityCopy::CalculatedToField,
-                                                 engine::ConductivityCopy::LabToField};
-    const engine::ConductivityCopy choice = choices[std::max(0, m_copyChoice->currentIndex())];
-    const bool onlyIntoEmpty = m_copyCondition->currentIndex() == 0;
+    // No item chosen reads as the first.
+    const QVariant chosen = m_copyChoice->currentData();
+    const engine::ConductivityCopy choice = chosen.isValid()
+                                                ? chosen.value<engine::ConductivityCopy>()
+                                                : engine::ConductivityCopy::CalculatedToLab;
+    const QVariant condition = m_copyCondition->currentData();
+    const bool onlyIntoEmpty = !condition.isValid() || condition.toBool();
     if (ask(QStringLiteral("Vasquels"),
             rendered(engine::conductivityCopyQuestion(choice, onlyIntoEmpty), m_texts),
-            QStringLiteral("ON")) != 'O')
+            QStringLiteral("ON")) != engine::Answer::Yes)
         return;
     engine::AnalysisTable& table = m_session.document.table;
     const int copies = engine::copyConductivity(table, choice, onlyIntoEmpty);

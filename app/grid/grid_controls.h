@@ -3,6 +3,9 @@
 // column list.
 #pragma once
 
+#include "engine/feedback.h"
+#include "engine/grid/row_sort.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -40,8 +43,8 @@ public:
 
     void insertAnalysis();
     void deleteAnalyses(bool upward);
-    // "A", "a", "N", "n" on the current column (numeric kinds become date kinds on "Date").
-    void sort(char kind);
+    // A text or number sort of the current column (number kinds become date kinds on "Date").
+    void sort(engine::SortKind kind);
     void find(bool next);
     // "<< Début", "<", ">", "Fin >>", "Cations", "Anions".
     void navigate(const QString& where);
@@ -73,8 +76,8 @@ private:
     // The current cell's text as "Valeur courante" shows it (the number as it reads from "Ca"
     // to "SiO2").
     QString shownValue() const;
-    char ask(const QString& title, const QString& message, const QString& letters,
-             const QString& yes = {}, const QString& no = {});
+    engine::Answer ask(const QString& title, const QString& message, const QString& letters,
+                       const QString& yes = {}, const QString& no = {});
 
     AppSession& m_session;
     InterfaceTexts& m_texts;

@@ -25,22 +25,39 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+#include <utility>
+
 namespace vsq::app {
 
 namespace {
 
+// The property of a choice's radio button that holds the choice's value.
+constexpr char kChoiceValue[] = "choiceValue";
+
+// Radio buttons under a title, each holding its value; the first checked.
+template <typename Value>
 QButtonGroup* choices(QWidget* parent, QVBoxLayout* layout, const QString& title,
-                      const QStringList& items)
+                      std::initializer_list<std::pair<QString, Value>> items)
 {
     layout->addWidget(new QLabel(title, parent));
     auto* group = new QButtonGroup(parent);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* button = new QRadioButton(items[i], parent);
+    int i = 0;
+    for (const auto& [caption, value] : items) {
+        auto* button = new QRadioButton(caption, parent);
+        button->setProperty(kChoiceValue, QVariant::fromValue(value));
         button->setChecked(i == 0);
-        group->addButton(button, i);
+        group->addButton(button, i++);
         layout->addWidget(button);
     }
     return group;
+}
+
+// The value of the checked button, or `otherwise` when none is checked.
+template <typename Value> Value chosen(const QButtonGroup* group, Value otherwise)
+{
+    const QAbstractButton* button = group->checkedButton();
+    return button ? button->property(kChoiceValue).value<Value>() : otherwise;
 }
 
 } // namespace
@@ -155,15 +172,20 @@ LegendPanel::LegendPanel(engine::Document& document, InterfaceTexts& texts, QWid
     g->addWidget(new QLabel(QStringLiteral("( à partir des légendes des groupes )"), m_grouping));
     g->addWidget(new QLabel(QStringLiteral("légendes multiples séparées par la virgule ex: D, B,A"),
                             m_grouping));
-    m_field = choices(m_grouping, g, QStringLiteral("en fonction des..."),
-                      {QStringLiteral("Noms"), QStringLiteral("Libellés")});
-    m_target = choices(
+    m_field =
+        choices<engine::CompareField>(m_grouping, g, QStringLiteral("en fonction des..."),
+                                      {{QStringLiteral("Noms"), engine::CompareField::Name},
+                                       {QStringLiteral("Libellés"), engine::CompareField::Label}});
+    m_target = choices<engine::GroupingTarget>(
         m_grouping, g, QStringLiteral("cible "),
-        {QStringLiteral("tous les échantillons"), QStringLiteral("non affectés à un groupe")});
-    m_comparison =
-        choices(m_grouping, g, QStringLiteral("comparaison"),
-                {QStringLiteral("égalité complète"), QStringLiteral("égalité partielle du début"),
-                 QStringLiteral("légende du groupe inclu dans le nom/libellé")});
+        {{QStringLiteral("tous les échantillons"), engine::GroupingTarget::All},
+         {QStringLiteral("non affectés à un groupe"), engine::GroupingTarget::WithoutGroup}});
+    m_comparison = choices<engine::Comparison>(
+        m_grouping, g, QStringLiteral("comparaison"),
+        {{QStringLiteral("égalité complète"), engine::Comparison::Equal},
+         {QStringLiteral("égalité partielle du début"), engine::Comparison::Prefix},
+         {QStringLiteral("légende du groupe inclu dans le nom/libellé"),
+          engine::Comparison::Contains}});
     m_ignoreCase = new QCheckBox(QStringLiteral("majuscule = minuscule"), m_grouping);
     m_ignoreCase->setChecked(true);
     g->addWidget(m_ignoreCase);
@@ -206,9 +228,9 @@ void LegendPanel::reload()
     setCurrentRow(row);
 }
 
-char LegendPanel::ask(const QString& title, const QString& message, const QString& letters,
-                      const QString& yes, const QString& no, QString* input,
-                      const QString& inputCaption)
+engine::Answer LegendPanel::ask(const QString& title, const QString& message,
+                                const QString& letters, const QString& yes, const QString& no,
+                                QString* input, const QString& inputCaption)
 {
     MessageDialog dialog(m_texts, this);
     MessageDialog::Question question(title, message, letters, yes, no);
@@ -217,7 +239,7 @@ char LegendPanel::ask(const QString& title, const QString& message, const QStrin
         question.inputCaption = inputCaption;
         question.inputText = *input;
     }
-    const char answer = dialog.ask(question);
+    const engine::Answer answer = dialog.ask(question);
     if (input)
         *input = dialog.inputText();
     return answer;
@@ -243,7 +265,8 @@ void LegendPanel::copyLegendDown()
     // F9: the current row's legend into every following row, after a confirmation.
     const std::string& legend = m_document.legend[static_cast<size_t>(currentRow())][1];
     const QString shown = legend.empty() ? QStringLiteral("< > ") : QString::fromStdString(legend);
-    if (ask(QStringLiteral("Vasquels"), shown + m_texts.text(303), QStringLiteral("ON")) != 'O')
+    if (ask(QStringLiteral("Vasquels"), shown + m_texts.text(303), QStringLiteral("ON")) !=
+        engine::Answer::Yes)
         return;
     engine::copyLegendDown(m_document.legend, currentRow());
     reload();
@@ -253,7 +276,7 @@ void LegendPanel::copyLegendDown()
 void LegendPanel::clearLegends()
 {
     if (ask(m_texts.text(170), m_texts.text(813), QStringLiteral("ONE"), m_texts.text(292),
-            m_texts.text(134)) != 'O')
+            m_texts.text(134)) != engine::Answer::Yes)
         return;
     engine::eraseLegends(m_document.legend, currentRow());
     reload();
@@ -273,7 +296,7 @@ void LegendPanel::pasteLegends()
     const QString text = QGuiApplication::clipboard()->text();
     if (ask(' ' + m_texts.text(1146),
             ' ' + m_texts.text(1196) + QStringLiteral("\n\n ") + m_texts.text(1197),
-            QStringLiteral("ONE"), m_texts.text(286), m_texts.text(287)) != 'O')
+            QStringLiteral("ONE"), m_texts.text(286), m_texts.text(287)) != engine::Answer::Yes)
         return;
     engine::pasteLegends(m_document.legend, text.toStdString(), currentRow());
     reload();
@@ -283,7 +306,7 @@ void LegendPanel::pasteLegends()
 void LegendPanel::sortLegends()
 {
     if (ask(QStringLiteral("Vasquels"), m_texts.text(936) + QStringLiteral(" ?"),
-            QStringLiteral("ON")) != 'O')
+            QStringLiteral("ON")) != engine::Answer::Yes)
         return;
     engine::sortLegends(m_document.legend, currentRow());
     reload();
@@ -294,13 +317,13 @@ void LegendPanel::assignCyclically(int fromRow)
 {
     const int legends = engine::countLegends(m_document.legend);
     QString typed = QString::number(legends);
-    const char answer =
+    const engine::Answer answer =
         ask(m_texts.text(170),
             m_texts.text(688) + QStringLiteral("\r\r") + m_texts.text(689) + QStringLiteral(" ") +
                 QString::number(legends) + QStringLiteral(" ?"),
             QStringLiteral("ONE"), m_texts.text(139), m_texts.text(134), &typed, m_texts.text(721));
     m_cycle = typed.trimmed().toInt(); // held whatever the answer
-    if (answer != 'O')
+    if (answer != engine::Answer::Yes)
         return;
     engine::assignCyclically(m_document.table, m_document.legend, fromRow, m_cycle);
     emit groupsChanged();
@@ -309,16 +332,12 @@ void LegendPanel::assignCyclically(int fromRow)
 void LegendPanel::runAutomaticGrouping()
 {
     engine::GroupingOptions options;
-    options.field =
-        m_field->checkedId() == 1 ? engine::CompareField::Label : engine::CompareField::Name;
-    options.target = m_target->checkedId() == 1 ? engine::GroupingTarget::WithoutGroup
-                                                : engine::GroupingTarget::All;
-    const engine::Comparison comparisons[3] = {
-        engine::Comparison::Equal, engine::Comparison::Prefix, engine::Comparison::Contains};
-    options.comparison = comparisons[std::max(0, m_comparison->checkedId())];
+    options.field = chosen(m_field, engine::CompareField::Name);
+    options.target = chosen(m_target, engine::GroupingTarget::All);
+    options.comparison = chosen(m_comparison, engine::Comparison::Equal);
     options.ignoreCase = m_ignoreCase->isChecked();
     options.emptyFirst = ask(QStringLiteral("Vasquels"), qtText(engine::kEmptyGroupsQuestion),
-                             QStringLiteral("ON")) == 'O';
+                             QStringLiteral("ON")) == engine::Answer::Yes;
     const engine::GroupingOutcome outcome =
         engine::groupAutomatically(m_document.table, m_document.legend, options, m_history);
     tell(QString::fromStdString(outcome.message()));
@@ -328,7 +347,7 @@ void LegendPanel::runAutomaticGrouping()
 void LegendPanel::generateFromSamples()
 {
     QString minimum = QString::number(m_minimum);
-    const char answer =
+    const engine::Answer answer =
         ask(m_texts.text(170) + QStringLiteral(" 30 ") + m_texts.text(171),
             m_texts.text(172) + QStringLiteral("\r\r") + m_texts.text(867), QStringLiteral("ONE"),
             QStringLiteral("Noms"), QStringLiteral("Libellés"), &minimum, m_texts.text(937));
@@ -336,10 +355,11 @@ void LegendPanel::generateFromSamples()
     const int typed = minimum.trimmed().toInt(&ok);
     if (ok)
         m_minimum = typed; // held whatever the answer
-    if (answer != 'O' && answer != 'N')
+    if (answer != engine::Answer::Yes && answer != engine::Answer::No)
         return;
     const auto generation = engine::generateLegends(
-        m_document.table, answer == 'O' ? engine::CompareField::Name : engine::CompareField::Label,
+        m_document.table,
+        answer == engine::Answer::Yes ? engine::CompareField::Name : engine::CompareField::Label,
         m_minimum, m_document.legend, currentRow());
     reload();
     tell(QString::fromStdString(generation.message()));
@@ -348,23 +368,24 @@ void LegendPanel::generateFromSamples()
 
 void LegendPanel::oneGroupPerSample()
 {
-    const char answer =
+    const engine::Answer answer =
         ask(m_texts.text(170) + QStringLiteral(" 30 ") + m_texts.text(171),
             m_texts.text(172) + QStringLiteral("\r\r") + m_texts.text(173) +
                 QStringLiteral(" 30 ") + m_texts.text(174),
             QStringLiteral("ONE"), QStringLiteral("Noms"), QStringLiteral("Libellés"));
-    if (answer != 'O' && answer != 'N')
+    if (answer != engine::Answer::Yes && answer != engine::Answer::No)
         return;
-    engine::oneGroupPerSample(
-        m_document.table, answer == 'O' ? engine::CompareField::Name : engine::CompareField::Label,
-        m_document.legend);
+    engine::oneGroupPerSample(m_document.table,
+                              answer == engine::Answer::Yes ? engine::CompareField::Name
+                                                            : engine::CompareField::Label,
+                              m_document.legend);
     reload();
     emit groupsChanged();
 }
 
 void LegendPanel::undo()
 {
-    if (ask(qtText(engine::kUndoTitle), QString(), QStringLiteral("ONE")) != 'O')
+    if (ask(qtText(engine::kUndoTitle), QString(), QStringLiteral("ONE")) != engine::Answer::Yes)
         return;
     engine::undoGrouping(m_document.table, m_history);
     emit groupsChanged();
@@ -373,7 +394,7 @@ void LegendPanel::undo()
 void LegendPanel::clearGroups()
 {
     if (ask(qtText(engine::kClearTitle), qtText(engine::kClearText), QStringLiteral("ONE"),
-            m_texts.text(286), m_texts.text(287)) != 'O')
+            m_texts.text(286), m_texts.text(287)) != engine::Answer::Yes)
         return;
     engine::clearGroups(m_document.table, m_history);
     emit groupsChanged();

@@ -3,6 +3,7 @@
 // samples, undo and clear), with the automatic grouping panel.
 #pragma once
 
+#include "engine/feedback.h"
 #include "engine/groups/grouping_history.h"
 
 #include <QWidget>
@@ -72,9 +73,9 @@ signals:
     void groupsChanged();
 
 private:
-    char ask(const QString& title, const QString& message, const QString& letters,
-             const QString& yes = {}, const QString& no = {}, QString* input = nullptr,
-             const QString& inputCaption = {});
+    engine::Answer ask(const QString& title, const QString& message, const QString& letters,
+                       const QString& yes = {}, const QString& no = {}, QString* input = nullptr,
+                       const QString& inputCaption = {});
     void tell(const QString& message);
 
     engine::Document& m_document;

@@ -19,6 +19,7 @@
 
 #include "io/text_file.h"
 
+#include "engine/grid/row_sort.h"
 #include "engine/text_util.h"
 
 #include <QAbstractButton>
@@ -260,10 +261,10 @@ private slots:
         auto& table = m_startUp->session()->document.table;
         const int pH = columnOf(*m_startUp, "pH");
         m_grid->setCurrentCell(1, pH);
-        controls->sort('N');
+        controls->sort(vsq::engine::SortKind::NumberAscending);
         for (int r = 2; r <= table.analysisCount(); ++r)
             QVERIFY(table.value(r - 1, pH) <= table.value(r, pH));
-        controls->sort('n');
+        controls->sort(vsq::engine::SortKind::NumberDescending);
         QVERIFY(table.value(1, pH) >= table.value(table.analysisCount(), pH));
         // Dates: the numeric buttons sort the "Date" column as dates.
         const int date = columnOf(*m_startUp, "Date");
@@ -273,10 +274,56 @@ private slots:
         for (int r = 4; r <= table.analysisCount(); ++r)
             table.setCell(r, date, "01/01/2017");
         m_grid->setCurrentCell(1, date);
-        controls->sort('N');
+        controls->sort(vsq::engine::SortKind::NumberAscending);
         QCOMPARE(cell(*m_startUp, 1, "Date"), std::string("01/12/2015"));
         QCOMPARE(cell(*m_startUp, 2, "Date"), std::string("28/02/2016"));
         QCOMPARE(cell(*m_startUp, 3, "Date"), std::string("05/03/2016"));
+    }
+
+    // Each sort button sorts the current column in its own kind. The chloride cells are numbers
+    // whose text order differs from their number order, so the four kinds give four orders.
+    void sortButtonsPassTheirKind_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<vsq::engine::SortKind>("kind");
+        QTest::newRow("Tri ab croissant") << "sortA" << vsq::engine::SortKind::TextAscending;
+        QTest::newRow("ab décroissant") << "sorta" << vsq::engine::SortKind::TextDescending;
+        QTest::newRow("Tri nb croissant") << "sortN" << vsq::engine::SortKind::NumberAscending;
+        QTest::newRow("nb décroissant") << "sortn" << vsq::engine::SortKind::NumberDescending;
+    }
+    void sortButtonsPassTheirKind()
+    {
+        QFETCH(QString, button);
+        QFETCH(vsq::engine::SortKind, kind);
+        auto& table = m_startUp->session()->document.table;
+        const int chloride = columnOf(*m_startUp, "Cl");
+        const int name = columnOf(*m_startUp, "Nom");
+        QVERIFY(table.analysisCount() >= 4);
+        for (int r = 1; r <= table.analysisCount(); ++r)
+            table.setCell(r, chloride, std::to_string((r * 37) % 101)); // mg/L
+        vsq::engine::AnalysisTable expected = table;
+        QVERIFY(vsq::engine::sortRows(expected, chloride, kind));
+        // No other kind gives this order, so a wrong kind cannot pass.
+        for (const auto other :
+             {vsq::engine::SortKind::TextAscending, vsq::engine::SortKind::TextDescending,
+              vsq::engine::SortKind::NumberAscending, vsq::engine::SortKind::NumberDescending}) {
+            if (other == kind)
+                continue;
+            vsq::engine::AnalysisTable otherOrder = table;
+            QVERIFY(vsq::engine::sortRows(otherOrder, chloride, other));
+            bool differs = false;
+            for (int r = 1; r <= table.analysisCount(); ++r)
+                differs = differs || otherOrder.cell(r, chloride) != expected.cell(r, chloride);
+            QVERIFY(differs);
+        }
+        m_grid->setCurrentCell(1, chloride);
+        auto* pushed = m_window->controls()->findChild<QPushButton*>(button);
+        QVERIFY(pushed);
+        pushed->click();
+        for (int r = 1; r <= table.analysisCount(); ++r) {
+            QCOMPARE(table.cell(r, chloride), expected.cell(r, chloride));
+            QCOMPARE(table.cell(r, name), expected.cell(r, name));
+        }
     }
 
     void findsInNameAndLabel()
@@ -425,6 +472,20 @@ private slots:
                          std::string("1"));
         }
         m_window->resize(1600, 1000);
+        // The picture shows the groups: a "Sandstones" analysis' "Groupe" cell in its fill.
+        int sandstone = 0;
+        for (int r = 1; r <= document.table.analysisCount() && sandstone == 0; ++r)
+            if (r != m_grid->currentAnalysis() &&
+                vsq::engine::trimmed(
+                    document.table.cell(r, document.table.findColumn("Libellé"))) == "Sandstones")
+                sandstone = r;
+        QVERIFY(sandstone > 0);
+        const QModelIndex groupCell = m_window->model()->index(sandstone - 1, group);
+        m_grid->scrollTo(groupCell);
+        const auto fill = m_window->model()->cellColours(sandstone - 1, group);
+        QVERIFY(fill.custom);
+        QCOMPARE(vsq::test::shownCellColour(vsq::test::windowPicture(m_window), m_grid, groupCell),
+                 fill.background);
         QVERIFY(vsq::test::saveScreenshot(m_window, QStringLiteral("grid_kwale_groups")));
 
         // Clear, then undo brings the groups back.
@@ -459,9 +520,22 @@ private slots:
         // A new fill colour for group 3 reaches the grid's "Groupe" cells of that group.
         vsq::app::GroupWindow* groupWindow = m_window->groupWindow();
         groupWindow->colourChooser = [](const QColor&) { return QColor(10, 20, 30); };
-        groupWindow->openFor(6, document.piper.styles);
+        // Opened from analysis 1 (group 1): the selected row is the first, so group 3's row shows
+        // its fill unselected.
+        groupWindow->openFor(1, document.piper.styles);
+        // The style table shows each group's fill in its "Gr." cell; group 3 is checked before
+        // and after its new colour.
+        QTableView* styles = groupWindow->styles();
+        const QModelIndex third = styles->model()->index(2, 0);
+        QVERIFY(styles->currentIndex().row() != 2);
+        const QColor thirdFill = styles->model()->data(third, Qt::BackgroundRole).value<QColor>();
+        QVERIFY(thirdFill.isValid() && thirdFill != QColor(10, 20, 30));
+        QCOMPARE(vsq::test::shownCellColour(vsq::test::windowPicture(groupWindow), styles, third),
+                 thirdFill);
         QVERIFY(vsq::test::saveScreenshot(groupWindow, QStringLiteral("group_window")));
         groupWindow->chooseColour(3, false);
+        QCOMPARE(vsq::test::shownCellColour(vsq::test::windowPicture(groupWindow), styles, third),
+                 QColor(10, 20, 30));
         const auto colours = m_window->model()->cellColours(5, group);
         QCOMPARE(colours.background, QColor(10, 20, 30));
         QCOMPARE(colours.text, QColor(Qt::white)); // dark fill: white text
@@ -541,6 +615,24 @@ private slots:
         m_grid->headerDoubleClicked(columnOf(*m_startUp, "Groupe"));
         QCOMPARE(m_grid->fixedColumns(), 5);
         m_grid->horizontalScrollBar()->setValue(40);
+        // The fixed view shows whole over the scrolled grid, "Groupe" cells in their fill.
+        auto* fixedView = m_grid->findChild<QTableView*>();
+        QVERIFY(fixedView);
+        QVERIFY(vsq::test::shownWhole(fixedView));
+        QVERIFY(m_grid->columnAt(fixedView->width() + 2) >= 40);
+        const int group = columnOf(*m_startUp, "Groupe");
+        const QImage picture = vsq::test::windowPicture(m_window);
+        int checked = 0;
+        for (int row = 0; row < 8; ++row) {
+            const auto colours = m_window->model()->cellColours(row, group);
+            if (!colours.custom || row + 1 == m_grid->currentAnalysis())
+                continue;
+            QCOMPARE(vsq::test::shownCellColour(picture, fixedView,
+                                                fixedView->model()->index(row, group)),
+                     colours.background);
+            ++checked;
+        }
+        QVERIFY(checked > 0);
         QVERIFY(vsq::test::saveScreenshot(m_window, QStringLiteral("grid_fixed_columns")));
         m_grid->headerDoubleClicked(columnOf(*m_startUp, "Groupe"));
         QCOMPARE(m_grid->fixedColumns(), 4);
@@ -665,7 +757,7 @@ private slots:
         QCOMPARE(controls->currentValue()->text(), QStringLiteral("nouveau texte"));
         m_grid->setCurrentCell(3, columnOf(*m_startUp, "Nom"));
         const std::string name = cell(*m_startUp, 3, "Nom");
-        controls->sort('a');
+        controls->sort(vsq::engine::SortKind::TextDescending);
         QVERIFY(cell(*m_startUp, 3, "Nom") != name); // another analysis in row 3 now
         QCOMPARE(m_grid->currentAnalysis(), 3);
         QCOMPARE(controls->currentValue()->text(),
@@ -949,6 +1041,12 @@ private slots:
         QCOMPARE(m_grid->helpLines(columnOf(*m_startUp, "pH"))[0], m_startUp->texts()->text(200));
         QVERIFY(
             m_grid->helpLines(table.groupColumn())[0].startsWith(m_startUp->texts()->text(189)));
+        // The picture: the current cell yellow, the rest of its row lime.
+        const QImage picture = vsq::test::windowPicture(m_window);
+        QCOMPARE(vsq::test::shownCellColour(picture, m_grid, model->index(1, 3)),
+                 QColor(255, 255, 0));
+        QCOMPARE(vsq::test::shownCellColour(picture, m_grid, model->index(1, 5)),
+                 QColor(0, 255, 0));
         QVERIFY(vsq::test::saveScreenshot(m_window, QStringLiteral("grid_example")));
 
         // The floating help follows the option: the lines next to the pointer, or nothing.

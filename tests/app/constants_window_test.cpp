@@ -1,5 +1,7 @@
 // The constants window: the grids over the engine tables, "Modifiable", "--> Calcul", the
 // capped log K on the status line, "Enregistrer" and the species edits taking effect.
+#include "support/app_test_support.h"
+
 #include "app/constants/constants_window.h"
 
 #include "app/dialogs/message_dialog.h"
@@ -648,6 +650,11 @@ void ConstantsWindowTest::screenshot()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.setTemperature(10);
+    // The picture holds the two tables and the two buttons whole.
+    QVERIFY(vsq::test::shownWhole(window.speciesView()));
+    QVERIFY(vsq::test::shownWhole(window.constantsView()));
+    QVERIFY(vsq::test::shownWhole(window.calculateButton()));
+    QVERIFY(vsq::test::shownWhole(window.saveButton()));
 
     QVERIFY(QDir().mkpath(VSQ_SCREENSHOT_DIR));
     const QString file = QStringLiteral(VSQ_SCREENSHOT_DIR "/constants_window.png");

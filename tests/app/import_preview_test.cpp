@@ -192,6 +192,9 @@ private slots:
         const QSize screen = dialog.screen()->availableGeometry().size();
         QVERIFY(dialog.frameGeometry().width() <= screen.width());
         QVERIFY(dialog.frameGeometry().height() <= screen.height());
+        // The picture holds the two buttons whole.
+        QVERIFY(vsq::test::shownWhole(dialog.importButton()));
+        QVERIFY(vsq::test::shownWhole(dialog.cancelButton()));
         QVERIFY(vsq::test::saveScreenshot(&dialog, QStringLiteral("import_preview")));
     }
 

@@ -10,22 +10,44 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <cstdlib>
 #include <fstream>
 
 using vsq::app::InterfaceTexts;
 using vsq::app::MessageDialog;
+using vsq::engine::Answer;
 
 class MessageDialogTest : public QObject {
     Q_OBJECT
 
 private:
     // Asks `question` and, once the dialog is up, runs `act` on it.
-    char askWith(const MessageDialog::Question& question,
-                 const std::function<void(MessageDialog&)>& act)
+    Answer askWith(const MessageDialog::Question& question,
+                   const std::function<void(MessageDialog&)>& act)
     {
         MessageDialog dialog(m_texts);
         QTimer::singleShot(0, &dialog, [&] { act(dialog); });
         return dialog.ask(question);
+    }
+
+    // The colour of the dialog's gradient band at row `y` of a dialog `height` pixels high.
+    static QColor bandAt(int height, int y)
+    {
+        for (const auto& band :
+             vsq::app::gradientBands(height, vsq::app::kDialogTop, vsq::app::kDialogBottom))
+            if (y >= band.top && y < band.bottom)
+                return band.colour;
+        return {};
+    }
+
+    // The gradient's first colour along the top edge and its last along the bottom edge.
+    static void checkGradientEdges(const QImage& picture)
+    {
+        QVERIFY(!picture.isNull());
+        for (const int x : {picture.width() / 4, picture.width() / 2, picture.width() * 3 / 4}) {
+            QCOMPARE(picture.pixelColor(x, 0), QColor(0, 0, 140));
+            QCOMPARE(picture.pixelColor(x, picture.height() - 1), QColor(28, 205, 208));
+        }
     }
 
     InterfaceTexts m_texts;
@@ -79,15 +101,47 @@ private slots:
         QCOMPARE(noCaption, QStringLiteral("Non"));
     }
 
+    // Each button's answer, with all four shown and with only its own.
+    void answersByButton_data()
+    {
+        QTest::addColumn<QString>("letters");
+        QTest::addColumn<int>("button"); // 0 Yes, 1 No, 2 Annuler, 3 OK
+        QTest::addColumn<Answer>("answer");
+        QTest::newRow("Oui") << "ONEK" << 0 << Answer::Yes;
+        QTest::newRow("Non") << "ONEK" << 1 << Answer::No;
+        QTest::newRow("Annuler") << "ONEK" << 2 << Answer::Cancel;
+        QTest::newRow("OK") << "ONEK" << 3 << Answer::Cancel;
+        QTest::newRow("Oui alone") << "O" << 0 << Answer::Yes;
+        QTest::newRow("Non beside Oui") << "ON" << 1 << Answer::No;
+        QTest::newRow("OK alone") << "K" << 3 << Answer::Cancel;
+    }
     void answersByButton()
+    {
+        QFETCH(QString, letters);
+        QFETCH(int, button);
+        QFETCH(Answer, answer);
+        const MessageDialog::Question question{QStringLiteral("T"), QStringLiteral("M"), letters};
+        bool clicked = false;
+        const Answer got = askWith(question, [&](MessageDialog& d) {
+            QPushButton* buttons[4] = {d.yesButton(), d.noButton(), d.cancelButton(), d.okButton()};
+            QPushButton* target = buttons[button];
+            // Only a shown button can be clicked by the user.
+            clicked = target->isVisible();
+            if (clicked)
+                target->click();
+            else
+                d.reject();
+        });
+        QVERIFY(clicked);
+        QCOMPARE(got, answer);
+    }
+
+    // The callers' own captions replace "Oui" and "Non".
+    void captionsOfYesAndNo()
     {
         MessageDialog::Question question{QStringLiteral("T"), QStringLiteral("M"),
                                          QStringLiteral("ONEK"), QStringLiteral("Remplacer"),
                                          QStringLiteral("Ajouter")};
-        QCOMPARE(askWith(question, [](MessageDialog& d) { d.yesButton()->click(); }), 'O');
-        QCOMPARE(askWith(question, [](MessageDialog& d) { d.noButton()->click(); }), 'N');
-        QCOMPARE(askWith(question, [](MessageDialog& d) { d.cancelButton()->click(); }), 'E');
-        QCOMPARE(askWith(question, [](MessageDialog& d) { d.okButton()->click(); }), 'E');
         QString yes, no;
         askWith(question, [&](MessageDialog& d) {
             yes = d.yesButton()->text();
@@ -103,20 +157,20 @@ private slots:
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<char>("answer");
-        QTest::newRow("Esc") << int(Qt::Key_Escape) << QString() << 'E';
-        QTest::newRow("Enter") << int(Qt::Key_Return) << QString() << 'O';
-        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << QString() << 'O';
-        QTest::newRow("a letter") << int(Qt::Key_Q) << QStringLiteral("q") << 'E';
+        QTest::addColumn<Answer>("answer");
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << QString() << Answer::Cancel;
+        QTest::newRow("Enter") << int(Qt::Key_Return) << QString() << Answer::Yes;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << QString() << Answer::Yes;
+        QTest::newRow("a letter") << int(Qt::Key_Q) << QStringLiteral("q") << Answer::Cancel;
     }
     void answersByKey()
     {
         QFETCH(int, key);
         QFETCH(QString, text);
-        QFETCH(char, answer);
+        QFETCH(Answer, answer);
         MessageDialog::Question question{QStringLiteral("T"), QStringLiteral("M"),
                                          QStringLiteral("ON")};
-        const char got = askWith(question, [&](MessageDialog& d) {
+        const Answer got = askWith(question, [&](MessageDialog& d) {
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
             QApplication::sendEvent(&d, &press);
         });
@@ -139,7 +193,7 @@ private slots:
             });
             QCOMPARE(dialog.ask(MessageDialog::Question(QStringLiteral("T"), QStringLiteral("M"),
                                                         QStringLiteral("ON"))),
-                     'O');
+                     Answer::Yes);
         }
     }
 
@@ -147,22 +201,42 @@ private slots:
     // with the focus on Yes; any other message is a plain one in cyan.
     void theExitQuestionShowsThePicture()
     {
-        bool titleShown = true, pictureShown = false, yesFocused = false;
+        bool titleShown = true, pictureShown = false, yesFocused = false, saved = false;
+        bool buttonsWhole = false;
+        QImage picture;
         askWith(MessageDialog::Question(QStringLiteral("Quitter Vasquels"), m_texts.text(9),
                                         QStringLiteral("ON")),
                 [&](MessageDialog& d) {
                     titleShown = d.titleLabel()->isVisible() || d.messageLabel()->isVisible();
                     pictureShown = d.showsPicture();
                     yesFocused = d.focusWidget() == d.yesButton();
-                    vsq::test::saveScreenshot(&d, QStringLiteral("message_dialog_exit"));
+                    picture = vsq::test::windowPicture(&d);
+                    buttonsWhole =
+                        vsq::test::shownWhole(d.yesButton()) && vsq::test::shownWhole(d.noButton());
+                    saved = vsq::test::saveScreenshot(&d, QStringLiteral("message_dialog_exit"));
                     d.reject();
                 });
         QVERIFY(!titleShown);
         QVERIFY(pictureShown);
         QVERIFY(yesFocused);
+        QVERIFY(saved);
+        QVERIFY(buttonsWhole);
+        checkGradientEdges(picture);
+        // The drop of water: its colour (120,220,255) at opacity 220/255 over the band at its
+        // centre.
+        const QPoint drop(qRound(picture.width() * 0.82), qRound(picture.height() * 0.38));
+        const QColor band = bandAt(picture.height(), drop.y());
+        const QColor shown = picture.pixelColor(drop);
+        const auto blend = [](int over, int under) { return (over * 220 + under * 35) / 255; };
+        QVERIFY2(std::abs(shown.red() - blend(120, band.red())) <= 3 &&
+                     std::abs(shown.green() - blend(220, band.green())) <= 3 &&
+                     std::abs(shown.blue() - blend(255, band.blue())) <= 3,
+                 qPrintable(shown.name()));
 
         bool plainPicture = true;
         QString style;
+        QImage plain;
+        bool plainButtonsWhole = false;
         askWith(MessageDialog::Question(
                     QStringLiteral("Tableau modifié"),
                     QStringLiteral("\r\rLe tableau a été modifié. Faut-il l'enregistrer ?"),
@@ -170,10 +244,19 @@ private slots:
                 [&](MessageDialog& d) {
                     plainPicture = d.showsPicture();
                     style = d.messageLabel()->styleSheet();
+                    plain = vsq::test::windowPicture(&d);
+                    plainButtonsWhole = vsq::test::shownWhole(d.yesButton()) &&
+                                        vsq::test::shownWhole(d.noButton()) &&
+                                        vsq::test::shownWhole(d.cancelButton());
                     QVERIFY(vsq::test::saveScreenshot(&d, QStringLiteral("message_dialog")));
                     d.reject();
                 });
         QVERIFY(!plainPicture);
+        QVERIFY(plainButtonsWhole);
+        checkGradientEdges(plain);
+        // No drop: the band's own colour where the exit picture has it (right of the text).
+        const QPoint bare(qRound(plain.width() * 0.82), qRound(plain.height() * 0.38) - 30);
+        QCOMPARE(plain.pixelColor(bare), bandAt(plain.height(), bare.y()));
         QVERIFY(style.contains(QStringLiteral("rgb(0,255,255)")));
     }
 
@@ -192,7 +275,7 @@ private slots:
             field->setText(QStringLiteral("Source karstique"));
             dialog.yesButton()->click();
         });
-        QCOMPARE(dialog.ask(question), 'O');
+        QCOMPARE(dialog.ask(question), Answer::Yes);
         QCOMPARE(dialog.inputText(), QStringLiteral("Source karstique"));
 
         question.withInput = false;

@@ -7,6 +7,7 @@
 #include "app/computation_options_panel.h"
 #include "app/constants/constants_window.h"
 #include "app/import/import_preview_dialog.h"
+#include "app/grid/analysis_grid.h"
 #include "app/grid/analysis_table_model.h"
 #include "app/main_window.h"
 #include "app/start_up.h"
@@ -136,6 +137,20 @@ private slots:
         window->resize(1400, 800);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        // The picture shows the grid with the groups in their fills, and the recompute button.
+        QVERIFY(vsq::test::shownWhole(window->recomputeButton()));
+        const QImage picture = vsq::test::windowPicture(window);
+        int checked = 0;
+        for (int row = 0; row < 6; ++row) {
+            const auto colours = window->model()->cellColours(row, table.groupColumn());
+            if (!colours.custom || row + 1 == window->grid()->currentAnalysis())
+                continue;
+            QCOMPARE(vsq::test::shownCellColour(picture, window->grid(),
+                                                window->model()->index(row, table.groupColumn())),
+                     colours.background);
+            ++checked;
+        }
+        QVERIFY(checked > 0);
         QVERIFY(vsq::test::saveScreenshot(window, QStringLiteral("main_window")));
     }
 

@@ -4,7 +4,9 @@
 
 #include "app/dialogs/message_dialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QDir>
 #include <QPushButton>
@@ -94,6 +96,45 @@ inline bool saveScreenshot(QWidget* widget, const QString& name)
     QDir().mkpath(QStringLiteral(VSQ_SCREENSHOT_DIR));
     return widget->grab().save(QStringLiteral(VSQ_SCREENSHOT_DIR "/") + name +
                                QStringLiteral(".png"));
+}
+
+// The picture of `widget`'s window, as the screen shows it.
+inline QImage windowPicture(QWidget* widget)
+{
+    return widget->window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The colour of `point` of `widget` (its own coordinates) in its window's picture.
+inline QColor shownColour(const QImage& picture, QWidget* widget, QPoint point)
+{
+    return picture.pixelColor(widget->mapTo(widget->window(), point));
+}
+
+// The colour of a cell of `view` in its window's picture, taken two pixels inside the cell's
+// top left corner (clear of the grid lines and the text).
+inline QColor shownCellColour(const QImage& picture, QAbstractItemView* view,
+                              const QModelIndex& index)
+{
+    return shownColour(picture, view->viewport(), view->visualRect(index).topLeft() + QPoint(2, 2));
+}
+
+// True when `widget` shows whole in its window: visible, inside the window, and its own
+// picture equal to the window's picture at its place (nothing covers or cuts it). `inset`
+// pixels of its border are left out (rounded corners show what lies behind them).
+inline bool shownWhole(QWidget* widget, int inset = 4)
+{
+    QWidget* window = widget->window();
+    const QRect place(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    if (!widget->isVisible() || !window->rect().contains(place))
+        return false;
+    const QRect inside = widget->rect().adjusted(inset, inset, -inset, -inset);
+    if (inside.isEmpty())
+        return false;
+    const QImage alone = widget->grab(inside).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage inWindow = window->grab(inside.translated(place.topLeft()))
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+    return alone.size() == inWindow.size() && alone == inWindow;
 }
 
 } // namespace vsq::test
