@@ -1,0 +1,74 @@
+// The canvas over a QPainter: one implementation for bitmaps, SVG and PDF.
+#pragma once
+
+#include "platform/canvas/canvas.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QPen>
+
+class QImage;
+class QPainterPath;
+class QPainter;
+
+namespace vsq::platform {
+
+class PainterCanvas : public Canvas {
+public:
+    // Draws with `painter` (not owned), already begun on its device, which is `width` x
+    // `height` pixels. `image` (not owned, may be null) is the bitmap the painter draws on,
+    // for pixel reads.
+    PainterCanvas(QPainter& painter, int width, int height, QImage* image = nullptr);
+
+    int width() const override { return m_width; }
+    int height() const override { return m_height; }
+    bool exactPenModes() const override { return m_rasterOps; }
+
+    void setPen(Rgb colour, int width, PenStyle style, PenMode mode) override;
+    void setPenMode(PenMode mode) override;
+    void setBrush(Rgb colour, BrushStyle style) override;
+    void setFont(std::string_view family, int pixelHeight, bool bold, bool italic) override;
+    void setFontColour(Rgb colour) override;
+
+    void line(Point from, Point to) override;
+    void polyline(std::span<const Point> points) override;
+    void polygon(std::span<const Point> points) override;
+    void ellipse(int left, int top, int right, int bottom) override;
+    void rectangle(int left, int top, int right, int bottom) override;
+    void fillRectangle(int left, int top, int right, int bottom) override;
+
+    void text(int x, int y, std::string_view text, int angle, unsigned align) override;
+    TextSize textSize(std::string_view text) const override;
+
+    std::optional<Rgb> pixel(int x, int y) const override;
+
+private:
+    // The painter's pen, brush and composition for the current mode. On vector surfaces
+    // without blend modes, Mask drops white (white AND x = x) and Xor draws the colour's
+    // complement (what it gives over the white page).
+    void apply();
+    QColor shown(Rgb colour) const;
+    // Shapes painted with a pen that the mode turned invisible are skipped.
+    bool penVisible() const;
+    bool brushVisible() const;
+    // A closed shape, filled with the brush and outlined with the pen.
+    void shape(const QPainterPath& path);
+
+    QPainter& m_painter;
+    QImage* m_image;
+    int m_width;
+    int m_height;
+    bool m_rasterOps;  // QPainter raster operations: exact Mask and Xor
+    bool m_blendModes; // multiply and difference blending (PDF)
+    Rgb m_penColour = kBlack;
+    int m_penWidth = 1;
+    PenStyle m_penStyle = PenStyle::Solid;
+    PenMode m_mode = PenMode::Copy;
+    Rgb m_brushColour = kWhite;
+    BrushStyle m_brushStyle = BrushStyle::Solid;
+    Rgb m_fontColour = kBlack;
+    QFont m_font;
+};
+
+} // namespace vsq::platform
