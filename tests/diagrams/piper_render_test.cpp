@@ -1,0 +1,184 @@
+// The Piper diagram of the Kwale set rendered to PNG, SVG and PDF under <build>/renders/piper/,
+// for a person to look at; each file checked for being a real picture of the drawing.
+#include "diagrams/piper/piper_diagram.h"
+
+#include "platform/qt/picture_render.h"
+
+#include "io/language/language_file.h"
+
+#include "engine/language_table.h"
+#include "engine/text_util.h"
+
+#include "kwale_document.h"
+
+#include "tests/support/recording_canvas.h"
+
+#include <QImage>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace vsq::diagrams {
+namespace {
+
+const std::filesystem::path kRenders = std::filesystem::path(VSQ_BINARY_DIR) / "renders" / "piper";
+
+struct RenderCase {
+    const char* name;
+    void (*options)(PiperOptions&);
+};
+
+class PiperRender : public ::testing::TestWithParam<RenderCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_document = new engine::Document;
+        ASSERT_TRUE(test::loadKwale(*s_document));
+        s_texts = new engine::LanguageTable;
+        ASSERT_TRUE(io::loadLanguageFile(VSQ_DATA_DIR, "Vasquel_lng.fr.txt", *s_texts, false)
+                        .has_value());
+        std::filesystem::create_directories(kRenders);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_document;
+        delete s_texts;
+        s_document = nullptr;
+        s_texts = nullptr;
+    }
+    static engine::Document* s_document;
+    static engine::LanguageTable* s_texts;
+    const engine::SpeciesTable m_species;
+};
+engine::Document* PiperRender::s_document = nullptr;
+engine::LanguageTable* PiperRender::s_texts = nullptr;
+
+void save(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST_P(PiperRender, KwaleToPngSvgAndPdf)
+{
+    const RenderCase& c = GetParam();
+    PiperDiagram diagram(*s_document, m_species, s_texts);
+    c.options(diagram.options());
+    constexpr int kSize = 1502; // pixels: the exported picture at 100 %
+    const platform::DrawRoutine draw = [&](platform::Canvas& canvas) {
+        diagram.traite_canvas(canvas, 'F', kSize, kSize);
+    };
+
+    auto png = platform::renderPicture(platform::PictureFormat::Png, kSize, kSize, draw);
+    ASSERT_TRUE(png.ok()) << png.error;
+    save(kRenders / (std::string(c.name) + ".png"), png.bytes);
+    const QImage image = QImage::fromData(QByteArray::fromStdString(png.bytes), "PNG");
+    ASSERT_EQ(image.size(), QSize(kSize, kSize));
+    // Far from a blank page: the grids alone darken thousands of pixels.
+    int dark = 0;
+    for (int y = 0; y < kSize; y += 2)
+        for (int x = 0; x < kSize; x += 2)
+            dark += qGray(image.pixel(x, y)) < 200;
+    EXPECT_GT(dark, 2000);
+    // Points were drawn, every one on the picture.
+    EXPECT_GT(diagram.cationPoints().size() + diagram.anionPoints().size(), 140u);
+    for (const auto* points :
+         {&diagram.cationPoints(), &diagram.anionPoints(), &diagram.diamondPoints()})
+        for (const PiperPoint& p : *points) {
+            ASSERT_TRUE(QRect(0, 0, kSize, kSize).contains(p.position.x, p.position.y));
+        }
+
+    auto svg = platform::renderPicture(platform::PictureFormat::Svg, kSize, kSize, draw);
+    ASSERT_TRUE(svg.ok()) << svg.error;
+    save(kRenders / (std::string(c.name) + ".svg"), svg.bytes);
+    QXmlStreamReader xml(QByteArray::fromStdString(svg.bytes));
+    int paths = 0;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement &&
+            (xml.name() == QLatin1String("path") || xml.name() == QLatin1String("polyline") ||
+             xml.name() == QLatin1String("polygon")))
+            ++paths;
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_GT(paths, 100);
+
+    auto pdf = platform::renderPicture(platform::PictureFormat::Pdf, kSize, kSize, draw);
+    ASSERT_TRUE(pdf.ok()) << pdf.error;
+    save(kRenders / (std::string(c.name) + ".pdf"), pdf.bytes);
+    EXPECT_EQ(pdf.bytes.rfind("%PDF", 0), 0u);
+    EXPECT_NE(pdf.bytes.find("%%EOF"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Piper, PiperRender,
+    ::testing::Values(
+        RenderCase{"kwale", [](PiperOptions&) {}},
+        RenderCase{"kwale_circles_types",
+                   [](PiperOptions& o) {
+                       o.tdsCircles = true;
+                       o.tdsFactor = 1;
+                       o.proportionalArea = true;
+                       o.waterTypes = WaterTypes::AfterPoints;
+                   }},
+        RenderCase{"kwale_grey_sans_no3",
+                   [](PiperOptions& o) {
+                       o.filter = ColourFilter::Grey;
+                       o.withoutNitrate = true;
+                       o.labels = LabelField::Number;
+                   }},
+        RenderCase{"kwale_cations", [](PiperOptions& o) { o.view = PiperView::Cations; }},
+        RenderCase{"kwale_anions_nb",
+                   [](PiperOptions& o) {
+                       o.view = PiperView::Anions;
+                       o.filter = ColourFilter::BlackAndWhite;
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PiperRender, LabelsFollowThePiperCellAndTheChosenField)
+{
+    PiperDiagram diagram(*s_document, m_species, s_texts);
+    diagram.options().labels = LabelField::Number;
+    test::RecordingCanvas canvas(1000, 1000);
+    diagram.traite_canvas(canvas, 'F', 1000, 1000);
+    // Every fifth analysis asks for its three labels ("CLA"); a label starts one symbol radius
+    // (9 thousandths by default) to the right of its point, on the point's line.
+    const engine::AnalysisTable& table = s_document->table;
+    const int numberColumn = table.findColumn("n");
+    int expected = 0, found = 0, strays = 0;
+    for (const PiperPoint& p : diagram.diamondPoints()) {
+        const std::string n(engine::trimmed(table.cell(p.row, numberColumn)));
+        expected += p.row % 5 == 0;
+        for (const auto* text : canvas.ofKind(test::DrawnShape::Kind::Text)) {
+            if (text->text != n || text->points[0] != platform::Point{p.position.x + 9, p.position.y})
+                continue;
+            (p.row % 5 == 0 ? found : strays) += 1;
+        }
+    }
+    EXPECT_GT(expected, 20);
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(strays, 0);
+}
+
+TEST_F(PiperRender, WaterTypesNeedTheClassicChoices)
+{
+    PiperDiagram diagram(*s_document, m_species, s_texts);
+    diagram.options().waterTypes = WaterTypes::BeforePoints;
+    test::RecordingCanvas canvas(1000, 1000);
+    diagram.traite_canvas(canvas, 'F', 1000, 1000);
+    EXPECT_FALSE(diagram.waterTypesUnavailable());
+    int examples = 0;
+    for (const auto* text : canvas.ofKind(test::DrawnShape::Kind::Text))
+        examples += text->text == s_texts->text(898);
+    EXPECT_EQ(examples, 1);
+
+    diagram.options().anions = AnionChoice::ClHco3;
+    test::RecordingCanvas other(1000, 1000);
+    diagram.traite_canvas(other, 'F', 1000, 1000);
+    EXPECT_TRUE(diagram.waterTypesUnavailable());
+    for (const auto* text : other.ofKind(test::DrawnShape::Kind::Text))
+        EXPECT_NE(text->text, s_texts->text(898));
+}
+
+} // namespace
+} // namespace vsq::diagrams
