@@ -1,7 +1,8 @@
-// The verbs of vasquels-cli: convert, compute, value, summary.
+// The verbs of vasquels-cli: convert, compute, value, summary, diagram.
 #include "commands.h"
 
 #include "cli_feedback.h"
+#include "piper_command.h"
 
 #include "io/constants/constants_files.h"
 #include "io/data_file/data_file_writer.h"
@@ -464,6 +465,17 @@ int summary(const CommonOptions& options, const std::string& executable, std::FI
     return kExitOk;
 }
 
+int diagram(const CommonOptions& options, const PiperCommand& piper,
+            const std::string& executable, std::FILE* out, std::FILE* err)
+{
+    Loader loader(options, executable, err);
+    int status = kExitOk;
+    auto document = loader.load(status);
+    if (!document)
+        return status;
+    return drawPiper(*document, piper, out, err);
+}
+
 } // namespace
 
 int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
@@ -536,6 +548,50 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
         app.add_subcommand("summary", "Print the number of analyses, groups and ion ranges");
     addInput(summaryCommand, summaryOptions, "--unit");
 
+    CommonOptions diagramOptions;
+    PiperCommand piper;
+    std::string colour = "couleur", only, cations = "ca-mg", anions = "cl-so4", labels = "nom";
+    std::string plotUnit = "meq/L";
+    CLI::App* diagramCommand = app.add_subcommand("diagram", "Draw a diagram into a picture file");
+    diagramCommand->require_subcommand(1);
+    CLI::App* piperCommand = diagramCommand->add_subcommand(
+        "piper", "Piper diagram: -o OUT.svg, .pdf, .png, .bmp or .jpg");
+    addInput(piperCommand, diagramOptions, "--unit");
+    piperCommand->add_option("-o,--output", piper.output, "Picture: .svg .pdf .png .bmp .jpg")
+        ->required();
+    piperCommand->add_option("--size", piper.sizePercent,
+                             "Picture size in per cent: 100 gives 1502 x 1502 pixels");
+    piperCommand
+        ->add_option("--colour", colour,
+                     "Colours: " + keyList(diagrams::kColourFilters) +
+                         " (transparent: no background, labels without background)")
+        ->check(CLI::IsMember(keysOf(diagrams::kColourFilters)));
+    piperCommand->add_option("--only", only, "One triangle alone: cations or anions")
+        ->check(CLI::IsMember({"cations", "anions"}));
+    piperCommand
+        ->add_option("--cations", cations,
+                     "Cation triangle: " + keyList(diagrams::kCationChoices))
+        ->check(CLI::IsMember(keysOf(diagrams::kCationChoices)));
+    piperCommand
+        ->add_option("--anions", anions, "Anion triangle: " + keyList(diagrams::kAnionChoices))
+        ->check(CLI::IsMember(keysOf(diagrams::kAnionChoices)));
+    piperCommand->add_flag("--no-no3", piper.options.withoutNitrate,
+                           "\"sans NO3-\": NO3 counted as 0");
+    piperCommand
+        ->add_option("--labels", labels,
+                     "Text beside the points named in each analysis' Piper cell: " +
+                         keyList(diagrams::kLabelFields))
+        ->check(CLI::IsMember(keysOf(diagrams::kLabelFields)));
+    CLI::Option* circles = piperCommand->add_option(
+        "--tds-circles", piper.options.tdsFactor,
+        "Circles about the points, radius TDS x FACTOR / 100 thousandths");
+    circles->check(CLI::PositiveNumber);
+    piperCommand->add_option("--points", piper.pointsFile,
+                             "Also write the shares and points of every analysis drawn (.tsv)");
+    piperCommand
+        ->add_option("--plot-unit", plotUnit, "Unit the diagram plots: meq/L (the Piper's own)")
+        ->check(CLI::IsMember({"meq/L"}));
+
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);
@@ -546,8 +602,19 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
         std::fputs(e2.str().c_str(), err);
         return status == 0 ? kExitOk : kExitUsage;
     }
-    for (CommonOptions* o : {&convertOptions, &valueOptions, &summaryOptions, &computeOptions})
+    for (CommonOptions* o :
+         {&convertOptions, &valueOptions, &summaryOptions, &computeOptions, &diagramOptions})
         o->programDirectory = programDirectory;
+    if (piperCommand->parsed()) {
+        diagrams::PiperOptions& o = piper.options;
+        o.filter = engine::optionByKey(diagrams::kColourFilters, colour).value_or(o.filter);
+        o.view = engine::optionByKey(diagrams::kPiperViews, only).value_or(o.view);
+        o.cations = engine::optionByKey(diagrams::kCationChoices, cations).value_or(o.cations);
+        o.anions = engine::optionByKey(diagrams::kAnionChoices, anions).value_or(o.anions);
+        o.labels = engine::optionByKey(diagrams::kLabelFields, labels).value_or(o.labels);
+        o.tdsCircles = circles->count() > 0;
+        return diagram(diagramOptions, piper, executable, out, err);
+    }
     if (computeCommand->parsed()) {
         engine::ComputationOptions& c = computeOptions.computation;
         c.model = engine::optionByKey(engine::kActivityModels, model).value_or(c.model);
