@@ -127,7 +127,7 @@ void PainterCanvas::apply()
     pen.setWidth(m_penWidth);
     pen.setStyle(qtPenStyle(m_penStyle));
     pen.setCapStyle(Qt::FlatCap);
-    pen.setJoinStyle(Qt::MiterJoin);
+    pen.setJoinStyle(Qt::BevelJoin);
     m_painter.setPen(penVisible() ? pen : QPen(Qt::NoPen));
     m_painter.setBrush(brushVisible() ? QBrush(shown(m_brushColour), qtBrushStyle(m_brushStyle))
                                       : QBrush(Qt::NoBrush));
@@ -142,7 +142,7 @@ void PainterCanvas::apply()
                                      : composition;
     m_painter.setCompositionMode(composition);
     // Raster operations work on whole pixels: anti-aliased edges would be combined twice.
-    m_painter.setRenderHint(QPainter::Antialiasing, m_mode == PenMode::Copy);
+    m_painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
 void PainterCanvas::line(Point from, Point to)
@@ -157,16 +157,15 @@ void PainterCanvas::polyline(std::span<const Point> points)
         m_painter.drawPolyline(qtPolygon(points));
 }
 
-void PainterCanvas::shape(const QPainterPath& path)
+bool PainterCanvas::xorBoth() const
 {
-    if (!penVisible() && !brushVisible())
-        return;
-    if (m_mode != PenMode::Xor || !penVisible() || !brushVisible()) {
-        m_painter.drawPath(path);
-        return;
-    }
-    // XOR: a pixel under both the fill and the outline would be inverted twice, so the fill
-    // stops where the outline begins.
+    return m_mode == PenMode::Xor && penVisible() && brushVisible();
+}
+
+void PainterCanvas::xorShape(const QPainterPath& path)
+{
+    // A pixel under both the fill and the outline would be inverted twice, so the fill stops
+    // where the outline begins.
     const QPen pen = m_painter.pen();
     const QBrush brush = m_painter.brush();
     const QPainterPath outline = QPainterPathStroker(pen).createStroke(path);
@@ -180,26 +179,45 @@ void PainterCanvas::shape(const QPainterPath& path)
 
 void PainterCanvas::polygon(std::span<const Point> points)
 {
-    if (points.size() < 2)
+    if (points.size() < 2 || (!penVisible() && !brushVisible()))
         return;
+    const QPolygon polygon = qtPolygon(points);
+    if (!xorBoth()) {
+        m_painter.drawPolygon(polygon);
+        return;
+    }
     QPainterPath path;
-    path.addPolygon(QPolygonF(qtPolygon(points)));
+    path.addPolygon(QPolygonF(polygon));
     path.closeSubpath();
-    shape(path);
+    xorShape(path);
 }
 
 void PainterCanvas::ellipse(int left, int top, int right, int bottom)
 {
+    if (!penVisible() && !brushVisible())
+        return;
+    const QRect box(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    if (!xorBoth()) {
+        m_painter.drawEllipse(box);
+        return;
+    }
     QPainterPath path;
-    path.addEllipse(QRectF(left, top, right - left - 1, bottom - top - 1));
-    shape(path);
+    path.addEllipse(QRectF(box));
+    xorShape(path);
 }
 
 void PainterCanvas::rectangle(int left, int top, int right, int bottom)
 {
+    if (!penVisible() && !brushVisible())
+        return;
+    const QRect box(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    if (!xorBoth()) {
+        m_painter.drawRect(box);
+        return;
+    }
     QPainterPath path;
-    path.addRect(QRectF(left, top, right - left - 1, bottom - top - 1));
-    shape(path);
+    path.addRect(QRectF(box));
+    xorShape(path);
 }
 
 void PainterCanvas::fillRectangle(int left, int top, int right, int bottom)

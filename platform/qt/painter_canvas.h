@@ -52,8 +52,10 @@ private:
     // Shapes painted with a pen that the mode turned invisible are skipped.
     bool penVisible() const;
     bool brushVisible() const;
-    // A closed shape, filled with the brush and outlined with the pen.
-    void shape(const QPainterPath& path);
+    // True when a shape is both filled and outlined in XOR mode.
+    bool xorBoth() const;
+    // Such a shape, its fill kept off its outline.
+    void xorShape(const QPainterPath& path);
 
     QPainter& m_painter;
     QImage* m_image;
