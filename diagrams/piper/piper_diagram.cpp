@@ -266,6 +266,12 @@ void PiperDiagram::drawPoints(Context& c, const std::vector<PiperSample>& sample
                                                                       : m_document.labels.diamond;
     const int labelHeight = c.px(m_options.labelSize); // pixels
     points.reserve(samples.size());
+    // The moved label of each row, looked up once (the last one stored for a row wins).
+    std::vector<const engine::LabelPosition*> movedOfRow(
+        static_cast<size_t>(std::max(table.rowCount(), 0)), nullptr);
+    for (const engine::LabelPosition& m : moved)
+        if (m.row > 0 && m.row < table.rowCount())
+            movedOfRow[static_cast<size_t>(m.row)] = &m;
 
     for (const PiperSample& s : samples) {
         if (m_options.leaveOutEmpty && (!s.hasCations || !s.hasAnions)) {
@@ -283,11 +289,10 @@ void PiperDiagram::drawPoints(Context& c, const std::vector<PiperSample>& sample
 
         PiperPoint point{p, s.row, letter, false, {toThousandths(p.x, c.width),
                                                    toThousandths(p.y, c.width) - c.margin}};
-        for (const engine::LabelPosition& m : moved)
-            if (m.row == s.row) {
-                point.labelMoved = true;
-                point.label = {static_cast<int>(m.labelX), static_cast<int>(m.labelY)};
-            }
+        if (const engine::LabelPosition* m = movedOfRow[static_cast<size_t>(s.row)]) {
+            point.labelMoved = true;
+            point.label = {static_cast<int>(m->labelX), static_cast<int>(m->labelY)};
+        }
         points.push_back(point);
 
         const size_t entry = static_cast<size_t>(std::clamp(style->colourEntry, 0,

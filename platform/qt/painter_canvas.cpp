@@ -62,9 +62,10 @@ QPolygon qtPolygon(std::span<const Point> points)
 PainterCanvas::PainterCanvas(QPainter& painter, int width, int height, QImage* image)
     : m_painter(painter), m_image(image), m_width(width), m_height(height)
 {
+    // Only the raster engine (bitmaps) carries out raster operations; the SVG and PDF engines
+    // claim the feature but write the shapes as if it were not set.
     const QPaintEngine* engine = painter.paintEngine();
-    m_rasterOps = engine && engine->hasFeature(QPaintEngine::RasterOpModes);
-    m_blendModes = !m_rasterOps && engine && engine->hasFeature(QPaintEngine::BlendModes);
+    m_rasterOps = engine && engine->type() == QPaintEngine::Raster;
     m_font = painter.font();
     apply();
 }
@@ -104,21 +105,21 @@ void PainterCanvas::setFontColour(Rgb colour) { m_fontColour = colour; }
 
 QColor PainterCanvas::shown(Rgb colour) const
 {
-    if (m_mode == PenMode::Xor && !m_rasterOps && !m_blendModes)
+    if (m_mode == PenMode::Xor && !m_rasterOps)
         return QColor(255 - colour.red, 255 - colour.green, 255 - colour.blue);
     return QColor(colour.red, colour.green, colour.blue);
 }
 
 bool PainterCanvas::penVisible() const
 {
-    return !(m_mode == PenMode::Mask && !m_rasterOps && !m_blendModes && m_penColour == kWhite);
+    return !(m_mode == PenMode::Mask && !m_rasterOps && m_penColour == kWhite);
 }
 
 bool PainterCanvas::brushVisible() const
 {
     if (m_brushStyle == BrushStyle::Clear)
         return false;
-    return !(m_mode == PenMode::Mask && !m_rasterOps && !m_blendModes && m_brushColour == kWhite);
+    return !(m_mode == PenMode::Mask && !m_rasterOps && m_brushColour == kWhite);
 }
 
 void PainterCanvas::apply()
@@ -132,14 +133,10 @@ void PainterCanvas::apply()
     m_painter.setBrush(brushVisible() ? QBrush(shown(m_brushColour), qtBrushStyle(m_brushStyle))
                                       : QBrush(Qt::NoBrush));
     QPainter::CompositionMode composition = QPainter::CompositionMode_SourceOver;
-    if (m_mode == PenMode::Mask)
-        composition = m_rasterOps    ? QPainter::RasterOp_SourceAndDestination
-                      : m_blendModes ? QPainter::CompositionMode_Multiply
-                                     : composition;
-    else if (m_mode == PenMode::Xor)
-        composition = m_rasterOps    ? QPainter::RasterOp_SourceXorDestination
-                      : m_blendModes ? QPainter::CompositionMode_Difference
-                                     : composition;
+    if (m_rasterOps && m_mode == PenMode::Mask)
+        composition = QPainter::RasterOp_SourceAndDestination;
+    else if (m_rasterOps && m_mode == PenMode::Xor)
+        composition = QPainter::RasterOp_SourceXorDestination;
     m_painter.setCompositionMode(composition);
     // Raster operations work on whole pixels: anti-aliased edges would be combined twice.
     m_painter.setRenderHint(QPainter::Antialiasing, false);

@@ -44,9 +44,9 @@ public:
     std::optional<Rgb> pixel(int x, int y) const override;
 
 private:
-    // The painter's pen, brush and composition for the current mode. On vector surfaces
-    // without blend modes, Mask drops white (white AND x = x) and Xor draws the colour's
-    // complement (what it gives over the white page).
+    // The painter's pen, brush and composition for the current mode. On vector surfaces, which
+    // have no raster operations, Mask leaves white out (white AND x = x) and draws other colours
+    // as they are; Xor draws the colour's complement (what it gives over the white page).
     void apply();
     QColor shown(Rgb colour) const;
     // Shapes painted with a pen that the mode turned invisible are skipped.
@@ -61,8 +61,7 @@ private:
     QImage* m_image;
     int m_width;
     int m_height;
-    bool m_rasterOps;  // QPainter raster operations: exact Mask and Xor
-    bool m_blendModes; // multiply and difference blending (PDF)
+    bool m_rasterOps; // QPainter raster operations: exact Mask and Xor
     Rgb m_penColour = kBlack;
     int m_penWidth = 1;
     PenStyle m_penStyle = PenStyle::Solid;

@@ -160,6 +160,45 @@ TEST_F(PiperRender, LabelsFollowThePiperCellAndTheChosenField)
     EXPECT_EQ(strays, 0);
 }
 
+TEST_F(PiperRender, AMovedLabelIsDrawnWhereItWasLeftWithALeader)
+{
+    engine::Document document = *s_document;
+    engine::LabelPosition moved;
+    moved.row = 5; // labelled ("CLA")
+    moved.labelX = 700;
+    moved.labelY = 300;
+    moved.letter = "L";
+    document.labels.diamond = {moved};
+    PiperDiagram diagram(document, m_species, s_texts);
+    diagram.options().labels = LabelField::Number;
+    test::RecordingCanvas canvas(1000, 1000);
+    diagram.traite_canvas(canvas, 'F', 1000, 1000);
+
+    const PiperPoint* point = nullptr;
+    for (const PiperPoint& p : diagram.diamondPoints())
+        if (p.row == 5)
+            point = &p;
+    ASSERT_NE(point, nullptr);
+    EXPECT_TRUE(point->labelMoved);
+    const std::string n(
+        engine::trimmed(document.table.cell(5, document.table.findColumn("n"))));
+    int atStoredPlace = 0;
+    for (const auto* text : canvas.ofKind(test::DrawnShape::Kind::Text))
+        atStoredPlace += text->text == n && text->points[0] == platform::Point{700, 300};
+    EXPECT_EQ(atStoredPlace, 1);
+    // The leader: from the point to the label's foot (300 + 25 / 2 + 15 = 327), then 30 along.
+    int leaders = 0;
+    for (const auto* line : canvas.ofKind(test::DrawnShape::Kind::Polyline))
+        leaders += line->points ==
+                   std::vector<platform::Point>{point->position, {700, 327}, {730, 327}};
+    EXPECT_EQ(leaders, 1);
+    // The other two points of analysis 5 keep their labels beside them.
+    for (const PiperPoint& p : diagram.cationPoints())
+        if (p.row == 5) {
+            EXPECT_FALSE(p.labelMoved);
+        }
+}
+
 TEST_F(PiperRender, WaterTypesNeedTheClassicChoices)
 {
     PiperDiagram diagram(*s_document, m_species, s_texts);

@@ -159,6 +159,27 @@ TEST_P(VectorFiles, KeepMaskAndXorDrawingsVisible)
     EXPECT_NE(picture.bytes.find("#c80000"), std::string::npos);
 }
 
+TEST(PainterCanvas, OnlyBitmapsAreExactAndSvgLeavesMaskedWhiteOut)
+{
+    bool bitmapExact = false, svgExact = true, pdfExact = true;
+    (void)renderImage(10, 10, [&](Canvas& canvas) { bitmapExact = canvas.exactPenModes(); });
+    auto pdf = renderPicture(PictureFormat::Pdf, 10, 10,
+                             [&](Canvas& canvas) { pdfExact = canvas.exactPenModes(); });
+    auto svg = renderPicture(PictureFormat::Svg, 100, 100, [&](Canvas& canvas) {
+        svgExact = canvas.exactPenModes();
+        // An unfilled symbol: white brush, coloured outline, mask mode.
+        canvas.setPen({0, 0, 200}, 2, PenStyle::Solid, PenMode::Mask);
+        canvas.setBrush(kWhite, BrushStyle::Solid);
+        canvas.rectangle(10, 10, 90, 90);
+    });
+    EXPECT_TRUE(bitmapExact);
+    EXPECT_FALSE(pdfExact);
+    EXPECT_FALSE(svgExact);
+    ASSERT_TRUE(svg.ok());
+    EXPECT_NE(svg.bytes.find("#0000c8"), std::string::npos) << "the outline stays";
+    EXPECT_EQ(svg.bytes.find("fill=\"#ffffff\""), std::string::npos) << "no white fill covers";
+}
+
 INSTANTIATE_TEST_SUITE_P(Canvas, VectorFiles,
                          ::testing::Values(PictureFormat::Svg, PictureFormat::Pdf),
                          [](const auto& info) {
