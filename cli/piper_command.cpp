@@ -21,23 +21,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 namespace vsq::cli {
 
 namespace {
 
-// Fonts and painting need a QGuiApplication; the command line runs it without a display. It
-// lives until the program ends.
-void ensureGuiApplication()
+// Fonts and painting need a QGuiApplication; the command line runs one without a display for
+// the time of the drawing, unless the program already has one.
+std::unique_ptr<QGuiApplication> guiApplication()
 {
     if (QGuiApplication::instance())
-        return;
+        return nullptr;
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int argc = 1;
     static char name[] = "vasquels-cli";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication* application = new QGuiApplication(argc, argv);
-    (void)application;
+    return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 std::string lowerExtension(const std::string& path)
@@ -135,7 +135,7 @@ int drawPiper(const engine::Document& document, const PiperCommand& command, std
                           "ou .jpg\n", command.output.c_str());
         return kExitUsage;
     }
-    ensureGuiApplication();
+    const std::unique_ptr<QGuiApplication> application = guiApplication();
 
     const engine::SpeciesTable species;
     diagrams::PiperDiagram diagram(document, species);
