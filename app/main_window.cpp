@@ -5,6 +5,7 @@
 #include "computation_options_panel.h"
 #include "app_session.h"
 #include "constants/constants_window.h"
+#include "diagrams/piper_window.h"
 #include "dialogs/message_dialog.h"
 #include "grid/analysis_grid.h"
 #include "grid/analysis_table_model.h"
@@ -313,6 +314,7 @@ void MainWindow::buildPanels()
         m_constants->show();
         m_constants->raise();
     });
+    buttonPanel(kToolPanel, QStringLiteral("Piper"), m_piperButton, [this] { openPiper(); });
     m_quitPanel =
         buttonPanel(kFilePanel, QStringLiteral("Quitter"), m_quit, [this] { exitProgram(); });
 
@@ -355,6 +357,8 @@ void MainWindow::buildPanels()
     connect(m_groupWindow, &GroupWindow::changed, this, [this, repaintGroups] {
         repaintGroups();
         m_legend->reload();
+        if (m_piper && m_piper->isVisible())
+            m_piper->redraw();
     });
     // The floating help: the non-empty help lines in a panel 20 pixels above the pointer.
     m_floatingHelpPanel = new QLabel(this, Qt::ToolTip);
@@ -538,6 +542,8 @@ void MainWindow::buildMenus()
     });
     m_wheelZoom = view->addAction(QStringLiteral("Zoom par molette"));
     m_wheelZoom->setCheckable(true);
+    m_diagramsMenu = menuBar()->addMenu(QStringLiteral("&Diagrammes"));
+    m_diagramsMenu->addAction(QStringLiteral("Piper"), this, [this] { openPiper(); });
     // The small button over the grid's corner toggles as F1 does.
     connect(m_grid->sizeButton(), &QToolButton::clicked, m_bigGrid, &QAction::toggle);
 
@@ -554,6 +560,8 @@ void MainWindow::registerCaptions()
     m_texts.hint(m_fileSavePanel, 685);
     m_texts.hint(m_fileReadPanel, 934);
     m_texts.hint(m_recompute, 21);
+    m_texts.caption(m_piperButton, 11);
+    m_texts.hint(m_piperButton, 10);
     m_texts.caption(m_recompute, 22);
     // Two captions follow the spreadsheet mode: Excel's texts, or those of Calc.
     m_texts.rule(m_workbookPanel, [this] {
@@ -626,6 +634,8 @@ void MainWindow::refreshCount()
 
 void MainWindow::refreshFileLabel()
 {
+    if (m_piper)
+        m_piper->refreshTitle();
     if (m_session.document.fileName.empty()) {
         m_fileLabel->clear();
         setWindowTitle(baseTitle() + QStringLiteral("[*]"));
@@ -964,6 +974,37 @@ void MainWindow::backupSave()
         m_feedback->notify(engine::Message(written.error().message));
 }
 
+void MainWindow::openPiper()
+{
+    if (!m_piper) {
+        m_piper = std::make_unique<PiperWindow>(m_session, m_texts);
+        m_piper->wheelZooms = [this] { return m_wheelZoom->isChecked(); };
+        connect(m_piper.get(), &DiagramWindow::tableRequested, this, [this] { backFromDiagram(); });
+        connect(m_piper.get(), &DiagramWindow::quitRequested, this, [this] { exitProgram(); });
+    }
+    // The Piper is drawn square.
+    diagrams::DrawingSize& size = DiagramWindow::drawingSize();
+    size.width = size.height = std::max(size.width, size.height);
+    centralWidget()->setEnabled(false);
+    menuBar()->setEnabled(false);
+    backupSave();
+    m_piper->refreshTitle();
+    m_piper->show();
+    m_piper->raise();
+    m_piper->activateWindow();
+    m_piper->setFocus();
+    m_piper->redraw();
+}
+
+void MainWindow::backFromDiagram()
+{
+    centralWidget()->setEnabled(true);
+    menuBar()->setEnabled(true);
+    raise();
+    activateWindow();
+    m_grid->setFocus();
+}
+
 void MainWindow::backupOnExit()
 {
     const std::filesystem::path backup = m_session.backupPath();
@@ -1016,6 +1057,8 @@ void MainWindow::finish()
 {
     m_ended = true;
     m_constants->close();
+    if (m_piper)
+        m_piper->hide();
     emit finished();
     hide();
 }

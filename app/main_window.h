@@ -39,6 +39,7 @@ class GroupWindow;
 class LegendPanel;
 class ComputationOptionsPanel;
 class ConstantsWindow;
+class PiperWindow;
 class GuiFeedback;
 class InterfaceTexts;
 
@@ -84,6 +85,11 @@ public:
     void backupOnEntry();
     void backupSave();
     void backupOnExit();
+    // The Piper launcher: the drawing made square, the table set aside, the backup written,
+    // then the Piper window shown and drawn.
+    void openPiper();
+    // "Tableau" of a diagram window: the table is given back.
+    void backFromDiagram();
 
     // What the tests and the start sequence reach.
     AnalysisGrid* grid() const { return m_grid; }
@@ -92,6 +98,9 @@ public:
     GroupWindow* groupWindow() const { return m_groupWindow; }
     AnalysisTableModel* model() const { return m_model; }
     ConstantsWindow* constantsWindow() const { return m_constants.get(); }
+    PiperWindow* piperWindow() const { return m_piper.get(); }
+    QPushButton* piperButton() const { return m_piperButton; }
+    QMenu* diagramsMenu() const { return m_diagramsMenu; }
     QLabel* countLabel() const { return m_count; }
     QLabel* fileLabel() const { return m_fileLabel; }
     QLabel* summaryLabel() const { return m_summary; }
@@ -169,6 +178,8 @@ private:
     InterfaceTexts& m_texts;
     std::unique_ptr<GuiFeedback> m_feedback;
     std::unique_ptr<ConstantsWindow> m_constants;
+    // A window of its own, not a child: it stays enabled while the table is set aside.
+    std::unique_ptr<PiperWindow> m_piper;
 
     QWidget* m_panels = nullptr;
     AnalysisGrid* m_grid = nullptr;
@@ -189,6 +200,7 @@ private:
     QPushButton* m_recompute = nullptr;
     QPushButton* m_quit = nullptr;
     QPushButton* m_constantsButton = nullptr;
+    QPushButton* m_piperButton = nullptr;
     QGroupBox* m_workbookPanel = nullptr;         // "Traiter des fichiers Excel "
     QGroupBox* m_standardWorkbookPanel = nullptr; // "Fichier Excel normé "
     QWidget* m_fileReadPanel = nullptr;
@@ -201,6 +213,7 @@ private:
     QMenu* m_reopenMenu = nullptr;
     QMenu* m_optionsMenu = nullptr;
     QMenu* m_languageMenu = nullptr;
+    QMenu* m_diagramsMenu = nullptr;
     QAction* m_recentSeparator = nullptr;
     QAction* m_fileRecent[5] = {};
     QAction* m_reopenRecent[5] = {};

@@ -6,6 +6,7 @@
 #include "app/about_box.h"
 #include "app/app_session.h"
 #include "app/constants/constants_window.h"
+#include "app/diagrams/piper_window.h"
 #include "app/dialogs/message_dialog.h"
 #include "app/grid/analysis_grid.h"
 #include "app/grid/column_widths.h"
@@ -308,7 +309,8 @@ void MainWindowLayoutTest::noFrenchCaptionIsLeftInAnotherLanguage()
     // Everything that can be opened from the window, hidden panels included.
     s.window->legend()->groupingPanel()->show();
     s.window->groupWindow()->openFor(1, s.startUp.session()->document.piper.styles);
-    QList<QWidget*> roots = {s.window, s.window->constantsWindow()};
+    s.window->openPiper();
+    QList<QWidget*> roots = {s.window, s.window->constantsWindow(), s.window->piperWindow()};
     vsq::app::AboutBox about(s.window, s.startUp.texts());
     s.startUp.texts()->captionTree(&about);
     s.startUp.texts()->apply();

@@ -1,0 +1,312 @@
+// The diagram window frame.
+#include "diagram_window.h"
+
+#include "app/texts/interface_texts.h"
+
+#include "platform/qt/picture_render.h"
+
+#include "diagrams/frame/frame_units.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace vsq::app {
+
+namespace {
+
+// The window and its "Tableau" panel.
+const QColor kWindowColour(186, 184, 135);
+// The sample information panel: 220 x 15 pixels, 300 from the right of the box and 40 from its
+// bottom.
+constexpr int kInformationWidth = 220;
+constexpr int kInformationHeight = 15;
+constexpr int kInformationRight = 300;
+constexpr int kInformationBottom = 40;
+// Alt + arrow scrolls the drawing by this many pixels.
+constexpr int kArrowStep = 10;
+
+int screenHeight()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().height() : 768;
+}
+
+} // namespace
+
+// Shows the window's screen image, mouse events going to the window.
+class DiagramWindow::DrawingArea : public QWidget {
+public:
+    DrawingArea(const QImage& image, QWidget* parent) : QWidget(parent), m_image(image)
+    {
+        setMouseTracking(true);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.drawImage(0, 0, m_image);
+    }
+
+private:
+    const QImage& m_image;
+};
+
+diagrams::DrawingSize& DiagramWindow::drawingSize()
+{
+    static diagrams::DrawingSize size = diagrams::initialDrawingSize(screenHeight());
+    return size;
+}
+
+DiagramWindow::DiagramWindow(InterfaceTexts& texts, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_texts(texts)
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, kWindowColour);
+    setPalette(colours);
+    setAutoFillBackground(true);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setAlignment(Qt::AlignCenter); // a drawing smaller than the box is centred
+    m_area = new DrawingArea(m_image, m_scroll);
+    m_area->installEventFilter(this);
+    m_scroll->setWidget(m_area);
+    m_scroll->viewport()->installEventFilter(this);
+    layout->addWidget(m_scroll, 1);
+
+    m_information = new QLabel(m_scroll->viewport());
+    m_information->setAutoFillBackground(true);
+    m_information->setFixedSize(kInformationWidth, kInformationHeight);
+    m_information->hide();
+    InterfaceTexts::keepText(m_information);
+    m_pointer = new QLabel(QStringLiteral("X et Y en 1/1000"), this);
+    m_pointer->hide();
+    InterfaceTexts::keepText(m_pointer);
+
+    auto* side = new QWidget(this);
+    m_side = new QVBoxLayout(side);
+    m_side->setContentsMargins(0, 0, 0, 0);
+    m_commands = new QVBoxLayout;
+    auto addButton = [this, side](const QString& caption, auto action) {
+        auto* button = new QPushButton(caption, side);
+        button->setFocusPolicy(Qt::NoFocus); // the keys stay with the window
+        connect(button, &QPushButton::clicked, this, action);
+        return button;
+    };
+    m_validate = addButton(QStringLiteral("Valider"), [this] { redraw(); });
+    m_zoomIn = addButton(QStringLiteral("+"), [this] { zoomIn(); });
+    m_zoomOut = addButton(QStringLiteral("-"), [this] { zoomOut(); });
+    m_table = addButton(QStringLiteral("Tableau"), [this] { backToTable(); });
+    m_quit = addButton(QStringLiteral("Quitter"), [this] { emit quitRequested(); });
+    auto* zoomRow = new QHBoxLayout;
+    zoomRow->addWidget(m_zoomOut);
+    zoomRow->addWidget(m_zoomIn);
+    m_commands->addWidget(m_validate);
+    m_commands->addLayout(zoomRow);
+    m_side->addStretch(1);
+    m_side->addLayout(m_commands);
+    m_side->addWidget(m_table);
+    m_side->addWidget(m_quit);
+    layout->addWidget(side);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+DiagramWindow::~DiagramWindow() = default;
+
+void DiagramWindow::setOptionsPanel(QWidget* panel)
+{
+    m_side->insertWidget(0, panel);
+}
+
+void DiagramWindow::redraw()
+{
+    const diagrams::DrawingSize size = drawingSize();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_image = platform::renderImage(size.width, size.height, [&](platform::Canvas& canvas) {
+        drawOn(canvas, 'E', size.height, size.width);
+    });
+    QApplication::restoreOverrideCursor();
+    m_area->setFixedSize(m_image.size());
+    m_information->hide();
+    m_area->update();
+}
+
+void DiagramWindow::refreshImage()
+{
+    m_area->update();
+}
+
+bool DiagramWindow::zoomIn()
+{
+    const auto bigger = diagrams::zoomedIn(drawingSize());
+    if (!bigger) {
+        QApplication::beep();
+        emit zoomRefused();
+        return false;
+    }
+    drawingSize() = *bigger;
+    redraw();
+    return true;
+}
+
+bool DiagramWindow::zoomOut()
+{
+    const auto smaller = diagrams::zoomedOut(drawingSize());
+    if (!smaller) {
+        QApplication::beep();
+        emit zoomRefused();
+        return false;
+    }
+    drawingSize() = *smaller;
+    redraw();
+    return true;
+}
+
+void DiagramWindow::backToTable()
+{
+    m_dragging = false;
+    m_area->unsetCursor();
+    emit tableRequested();
+}
+
+void DiagramWindow::pressedOnDrawing(QPoint, Qt::MouseButton) {}
+
+bool DiagramWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+        // The information panel keeps its place from the box's lower right corner.
+        const QSize box = m_scroll->viewport()->size();
+        m_information->move(std::max(0, box.width() - kInformationRight),
+                            std::max(0, box.height() - kInformationBottom));
+        return false;
+    }
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel && wheelZooms &&
+        wheelZooms()) {
+        // Wheel down zooms in, wheel up zooms out.
+        const int turn = static_cast<QWheelEvent*>(event)->angleDelta().y();
+        if (turn < 0)
+            zoomIn();
+        else if (turn > 0)
+            zoomOut();
+        return true;
+    }
+    if (watched != m_area)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        m_last = mouse->globalPosition().toPoint();
+        if (mouse->button() == Qt::LeftButton) {
+            m_dragging = true;
+            m_area->setCursor(Qt::PointingHandCursor);
+        } else {
+            pressedOnDrawing(mouse->position().toPoint(), mouse->button());
+        }
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const int width = drawingSize().width; // pixels
+        const QPoint at = mouse->position().toPoint();
+        m_pointer->setText(QString::number(diagrams::toThousandths(at.x(), width)) +
+                           QLatin1Char(' ') +
+                           QString::number(diagrams::toThousandths(at.y(), width)));
+        const QPoint now = mouse->globalPosition().toPoint();
+        if (m_dragging && now != m_last && width > 0) {
+            // The drawing follows the hand at two thirds of its move, taken in thousandths.
+            const QPoint moved = now - m_last; // pixels
+            QScrollBar* horizontal = m_scroll->horizontalScrollBar();
+            QScrollBar* vertical = m_scroll->verticalScrollBar();
+            horizontal->setValue(horizontal->value() - moved.x() * 1000 / width * 2 / 3);
+            vertical->setValue(vertical->value() - moved.y() * 1000 / width * 2 / 3);
+        }
+        m_last = now;
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            m_dragging = false;
+            m_area->unsetCursor();
+        }
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+void DiagramWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() & Qt::AltModifier) {
+        QScrollBar* horizontal = m_scroll->horizontalScrollBar();
+        QScrollBar* vertical = m_scroll->verticalScrollBar();
+        switch (event->key()) {
+        case Qt::Key_Left:
+            horizontal->setValue(horizontal->value() - kArrowStep);
+            return;
+        case Qt::Key_Right:
+            horizontal->setValue(horizontal->value() + kArrowStep);
+            return;
+        case Qt::Key_Up:
+            vertical->setValue(vertical->value() - kArrowStep);
+            return;
+        case Qt::Key_Down:
+            vertical->setValue(vertical->value() + kArrowStep);
+            return;
+        default:
+            break;
+        }
+    }
+    switch (event->key()) {
+    case Qt::Key_F4:
+        redraw();
+        return;
+    case Qt::Key_PageDown:
+        zoomIn();
+        return;
+    case Qt::Key_PageUp:
+        zoomOut();
+        return;
+    case Qt::Key_Escape:
+        backToTable();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void DiagramWindow::closeEvent(QCloseEvent* event)
+{
+    // Closing gives the table back, as "Tableau" does.
+    emit tableRequested();
+    event->accept();
+}
+
+void DiagramWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // The whole screen but 20 pixels of its height, from its top left corner.
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        setGeometry(area.left(), area.top(), area.width(), area.height() - 20);
+    }
+}
+
+} // namespace vsq::app

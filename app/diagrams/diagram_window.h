@@ -1,0 +1,107 @@
+// The frame of every diagram window: a scrolling drawing area beside an options panel, the
+// drawing size shared by all windows and its zoom, dragging the drawing, and the commands that
+// redraw it or go back to the table. Each diagram draws itself through drawOn().
+#pragma once
+
+#include "diagrams/frame/drawing_size.h"
+
+#include "platform/canvas/canvas.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace vsq::app {
+
+class InterfaceTexts;
+
+class DiagramWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit DiagramWindow(InterfaceTexts& texts, QWidget* parent = nullptr);
+    ~DiagramWindow() override;
+
+    // The one drawing size of the program, pixels: first a square of 27/30 of the screen.
+    static diagrams::DrawingSize& drawingSize();
+
+    // "Valider" and F4: the screen image drawn again at the current size.
+    void redraw();
+    // "+" (Page Down) and "-" (Page Up): one zoom step and a redraw; beyond the limits a beep
+    // and nothing else. False when refused.
+    bool zoomIn();
+    bool zoomOut();
+    // "Tableau" and Esc: the window stays open behind the table.
+    void backToTable();
+
+    // The screen image of the last drawing, W x H pixels.
+    const QImage& image() const { return m_image; }
+    QScrollArea* scrollArea() const { return m_scroll; }
+    QWidget* drawingArea() const { return m_area; }
+    // The panel of the picked analysis, hidden until a pick.
+    QLabel* sampleInformation() const { return m_information; }
+    // The pointer's place in thousandths ("X et Y en 1/1000"), kept hidden.
+    QLabel* pointerPosition() const { return m_pointer; }
+    QPushButton* validateButton() const { return m_validate; }
+    QPushButton* zoomInButton() const { return m_zoomIn; }
+    QPushButton* zoomOutButton() const { return m_zoomOut; }
+    QPushButton* tableButton() const { return m_table; }
+    QPushButton* quitButton() const { return m_quit; }
+    bool dragging() const { return m_dragging; }
+
+    // Read at each wheel turn: the main window's "Zoom par molette".
+    std::function<bool()> wheelZooms;
+
+signals:
+    void tableRequested();
+    void quitRequested();
+    // A zoom refused at a limit.
+    void zoomRefused();
+
+protected:
+    // Draws the whole diagram on `canvas`, `width` x `height` pixels, in output mode `mode`.
+    virtual void drawOn(platform::Canvas& canvas, char mode, int height, int width) = 0;
+    // A button other than the left one pressed on the drawing at `at` (image pixels).
+    virtual void pressedOnDrawing(QPoint at, Qt::MouseButton button);
+    // The options panel of the diagram, above the frame's buttons.
+    void setOptionsPanel(QWidget* panel);
+    // The screen image itself, for marks drawn over the last drawing (a picked triangle).
+    QImage& screenImage() { return m_image; }
+    void refreshImage();
+    // The buttons' column, for a diagram's own commands.
+    QVBoxLayout* commandColumn() const { return m_commands; }
+    InterfaceTexts& texts() const { return m_texts; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    class DrawingArea;
+
+    InterfaceTexts& m_texts;
+    QImage m_image;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_area = nullptr; // a DrawingArea
+    QLabel* m_information = nullptr;
+    QLabel* m_pointer = nullptr;
+    QVBoxLayout* m_side = nullptr;
+    QVBoxLayout* m_commands = nullptr;
+    QPushButton* m_validate = nullptr;
+    QPushButton* m_zoomIn = nullptr;
+    QPushButton* m_zoomOut = nullptr;
+    QPushButton* m_table = nullptr;
+    QPushButton* m_quit = nullptr;
+    bool m_dragging = false;
+    bool m_placed = false;
+    QPoint m_last; // global pixels of the last mouse move
+};
+
+} // namespace vsq::app

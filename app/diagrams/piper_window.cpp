@@ -1,0 +1,252 @@
+// The Piper window.
+#include "piper_window.h"
+
+#include "app/app_session.h"
+#include "app/texts/interface_texts.h"
+
+#include "engine/number_format.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace vsq::app {
+
+namespace {
+
+// Sizes typed in the panel, thousandths of the drawing width: a size above this fills the
+// drawing many times over.
+constexpr int kLargestSize = 1000;
+
+template <typename Value, size_t N>
+void fillChoices(QComboBox* combo, const std::array<engine::OptionChoice<Value>, N>& choices)
+{
+    for (const auto& choice : choices)
+        combo->addItem(QString::fromUtf8(choice.caption.data(),
+                                         static_cast<qsizetype>(choice.caption.size())));
+}
+
+template <typename Value, size_t N>
+Value chosen(const QComboBox* combo, const std::array<engine::OptionChoice<Value>, N>& choices)
+{
+    const int index = combo->currentIndex();
+    return index >= 0 && static_cast<size_t>(index) < N ? choices[static_cast<size_t>(index)].value
+                                                         : choices[0].value;
+}
+
+} // namespace
+
+PiperWindow::PiperWindow(AppSession& session, InterfaceTexts& texts, QWidget* parent)
+    : DiagramWindow(texts, parent), m_session(session)
+{
+    m_diagram = std::make_unique<diagrams::PiperDiagram>(session.document, session.species,
+                                                         &texts.table());
+    setOptionsPanel(buildOptions());
+    readOptions();
+    refreshTitle();
+    texts.captionTree(this);
+}
+
+PiperWindow::~PiperWindow() = default;
+
+QSpinBox* PiperWindow::sizeField(QWidget* parent, int value, int maximum)
+{
+    auto* field = new QSpinBox(parent);
+    field->setRange(0, maximum);
+    field->setValue(value);
+    connect(field, &QSpinBox::valueChanged, this, [this] {
+        readOptions();
+        redraw();
+    });
+    return field;
+}
+
+QWidget* PiperWindow::buildOptions()
+{
+    const diagrams::PiperOptions defaults;
+    auto* panel = new QGroupBox(this);
+    auto* layout = new QGridLayout(panel);
+    int line = 0;
+    const auto changed = [this] {
+        readOptions();
+        redraw();
+    };
+    const auto check = [&](const QString& caption, bool on) {
+        auto* box = new QCheckBox(caption, panel);
+        box->setChecked(on);
+        connect(box, &QCheckBox::toggled, this, changed);
+        return box;
+    };
+    const auto radios = [&](QButtonGroup*& group, const QStringList& captions) {
+        group = new QButtonGroup(panel);
+        auto* row = new QHBoxLayout;
+        for (int i = 0; i < captions.size(); ++i) {
+            auto* button = new QRadioButton(captions[i], panel);
+            button->setChecked(i == 0);
+            group->addButton(button, i);
+            row->addWidget(button);
+        }
+        connect(group, &QButtonGroup::idClicked, this, changed);
+        layout->addLayout(row, line++, 0, 1, 3);
+    };
+
+    QStringList views;
+    for (const auto& view : diagrams::kPiperViews)
+        views << QString::fromUtf8(view.caption.data(), static_cast<qsizetype>(view.caption.size()));
+    radios(m_view, views);
+
+    layout->addWidget(new QLabel(QStringLiteral("Triangle cations"), panel), line, 0);
+    m_cations = new QComboBox(panel);
+    fillChoices(m_cations, diagrams::kCationChoices);
+    layout->addWidget(m_cations, line++, 1, 1, 2);
+    layout->addWidget(new QLabel(QStringLiteral("Triangle anions"), panel), line, 0);
+    m_anions = new QComboBox(panel);
+    fillChoices(m_anions, diagrams::kAnionChoices);
+    layout->addWidget(m_anions, line++, 1, 1, 2);
+    connect(m_cations, &QComboBox::currentIndexChanged, this, changed);
+    connect(m_anions, &QComboBox::currentIndexChanged, this, changed);
+    m_withoutNitrate = check(QStringLiteral("sans NO3-"), defaults.withoutNitrate);
+    layout->addWidget(m_withoutNitrate, line++, 0, 1, 3);
+
+    m_title = check(QStringLiteral("Titre"), defaults.showTitle);
+    layout->addWidget(m_title, line, 0);
+    m_titleSize = sizeField(panel, defaults.titleSize, kLargestSize);
+    layout->addWidget(m_titleSize, line, 1);
+    m_titleBold = check(QStringLiteral("Gras"), defaults.titleBold);
+    layout->addWidget(m_titleBold, line++, 2);
+    m_secondTitle = check(QStringLiteral("Titre 2"), defaults.showSecondTitle);
+    layout->addWidget(m_secondTitle, line, 0);
+    m_secondTitleText = new QLineEdit(panel);
+    InterfaceTexts::keepText(m_secondTitleText);
+    connect(m_secondTitleText, &QLineEdit::editingFinished, this, changed);
+    layout->addWidget(m_secondTitleText, line++, 1, 1, 2);
+    m_legend = check(QStringLiteral("Légende"), defaults.showLegend);
+    layout->addWidget(m_legend, line, 0);
+    m_legendSize = sizeField(panel, defaults.legendSize, kLargestSize);
+    layout->addWidget(m_legendSize, line++, 1);
+
+    QStringList filters;
+    for (const auto& filter : diagrams::kColourFilters)
+        filters << QString::fromUtf8(filter.caption.data(),
+                                     static_cast<qsizetype>(filter.caption.size()));
+    radios(m_colour, filters);
+
+    layout->addWidget(new QLabel(QStringLiteral("Tailles"), panel), line, 0);
+    m_ionLabelSize = sizeField(panel, defaults.ionLabelSize, kLargestSize);
+    layout->addWidget(m_ionLabelSize, line, 1);
+    m_scaleFigureSize = sizeField(panel, defaults.scaleFigureSize, kLargestSize);
+    layout->addWidget(m_scaleFigureSize, line++, 2);
+    m_hideIonLabels = check(QStringLiteral("Masquer Ca, Cl... "), defaults.hideIonLabels);
+    layout->addWidget(m_hideIonLabels, line++, 0, 1, 3);
+
+    layout->addWidget(new QLabel(QStringLiteral("Sigle d'affichage"), panel), line, 0);
+    m_labels = new QComboBox(panel);
+    fillChoices(m_labels, diagrams::kLabelFields);
+    m_labels->setCurrentIndex(static_cast<int>(defaults.labels));
+    connect(m_labels, &QComboBox::currentIndexChanged, this, changed);
+    layout->addWidget(m_labels, line++, 1, 1, 2);
+    layout->addWidget(new QLabel(QStringLiteral("Taille"), panel), line, 0);
+    m_labelSize = sizeField(panel, defaults.labelSize, kLargestSize);
+    layout->addWidget(m_labelSize, line, 1);
+    m_labelAngle = sizeField(panel, defaults.labelAngle, 360); // degrees
+    m_labelAngle->setMinimum(-360);
+    layout->addWidget(m_labelAngle, line++, 2);
+    m_transparentLabels = check(QStringLiteral("Transparent"), defaults.transparentLabels);
+    layout->addWidget(m_transparentLabels, line++, 0, 1, 3);
+
+    m_circles = check(QStringLiteral("Cercles : D,A="), defaults.tdsCircles);
+    layout->addWidget(m_circles, line, 0);
+    layout->addWidget(new QLabel(QStringLiteral("TDS x "), panel), line, 1);
+    m_tdsFactor = new QLineEdit(QString::number(defaults.tdsFactor), panel);
+    InterfaceTexts::keepText(m_tdsFactor);
+    connect(m_tdsFactor, &QLineEdit::editingFinished, this, changed);
+    layout->addWidget(m_tdsFactor, line++, 2);
+    m_circleWidth = sizeField(panel, defaults.circleWidth, 50); // pixels
+    layout->addWidget(m_circleWidth, line, 0);
+    m_circleGroupColour = check(QStringLiteral("Couleur groupe"), defaults.circleGroupColour);
+    layout->addWidget(m_circleGroupColour, line, 1);
+    m_proportionalArea = check(QStringLiteral("Aire proporrtionnelle"), defaults.proportionalArea);
+    layout->addWidget(m_proportionalArea, line++, 2);
+
+    layout->addWidget(new QLabel(QStringLiteral("Types d'eaux"), panel), line++, 0, 1, 3);
+    m_waterTypesBefore = check(QStringLiteral("dessinés avant les polygones"), false);
+    m_waterTypesAfter = check(QStringLiteral("dessinés après"), false);
+    // One place at a time: ticking one unticks the other.
+    connect(m_waterTypesBefore, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            m_waterTypesAfter->setChecked(false);
+    });
+    connect(m_waterTypesAfter, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            m_waterTypesBefore->setChecked(false);
+    });
+    layout->addWidget(m_waterTypesBefore, line++, 0, 1, 3);
+    layout->addWidget(m_waterTypesAfter, line++, 0, 1, 3);
+    return panel;
+}
+
+void PiperWindow::readOptions()
+{
+    diagrams::PiperOptions& o = m_diagram->options();
+    o.view = diagrams::kPiperViews[static_cast<size_t>(std::max(0, m_view->checkedId()))].value;
+    o.cations = chosen(m_cations, diagrams::kCationChoices);
+    o.anions = chosen(m_anions, diagrams::kAnionChoices);
+    o.withoutNitrate = m_withoutNitrate->isChecked();
+    o.showTitle = m_title->isChecked();
+    o.titleSize = m_titleSize->value();
+    o.titleBold = m_titleBold->isChecked();
+    o.showSecondTitle = m_secondTitle->isChecked();
+    o.secondTitle = m_secondTitleText->text().toStdString();
+    o.showLegend = m_legend->isChecked();
+    o.legendSize = m_legendSize->value();
+    o.filter =
+        diagrams::kColourFilters[static_cast<size_t>(std::max(0, m_colour->checkedId()))].value;
+    o.ionLabelSize = m_ionLabelSize->value();
+    o.scaleFigureSize = m_scaleFigureSize->value();
+    o.hideIonLabels = m_hideIonLabels->isChecked();
+    o.labels = chosen(m_labels, diagrams::kLabelFields);
+    o.labelSize = m_labelSize->value();
+    o.labelAngle = m_labelAngle->value();
+    o.transparentLabels = m_transparentLabels->isChecked();
+    o.tdsCircles = m_circles->isChecked();
+    // A factor that is not a number keeps the last good one.
+    const long double factor =
+        engine::parseNumber(m_tdsFactor->text().toStdString(), m_session.separator);
+    if (factor >= 0 && std::isfinite(static_cast<double>(factor)))
+        o.tdsFactor = static_cast<double>(factor);
+    o.circleWidth = m_circleWidth->value();
+    o.circleGroupColour = m_circleGroupColour->isChecked();
+    o.proportionalArea = m_proportionalArea->isChecked();
+    o.waterTypes = m_waterTypesBefore->isChecked()  ? diagrams::WaterTypes::BeforePoints
+                   : m_waterTypesAfter->isChecked() ? diagrams::WaterTypes::AfterPoints
+                                                    : diagrams::WaterTypes::None;
+}
+
+void PiperWindow::refreshTitle()
+{
+    const std::string& file = m_session.document.fileName;
+    if (file.empty()) {
+        setWindowTitle(QStringLiteral("P i p e r  "));
+        return;
+    }
+    setWindowTitle(QStringLiteral(" P i p e r  (") +
+                   QFileInfo(QString::fromStdString(file)).fileName() + QStringLiteral(")"));
+}
+
+void PiperWindow::drawOn(platform::Canvas& canvas, char mode, int height, int width)
+{
+    m_diagram->traite_canvas(canvas, mode, height, width);
+}
+
+} // namespace vsq::app

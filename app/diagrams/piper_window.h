@@ -1,0 +1,79 @@
+// The Piper window: the options panel of the Piper diagram beside its drawing; every change of
+// an option redraws it.
+#pragma once
+
+#include "diagram_window.h"
+
+#include "diagrams/piper/piper_diagram.h"
+
+#include <memory>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QSpinBox;
+
+namespace vsq::app {
+
+struct AppSession;
+
+class PiperWindow : public DiagramWindow {
+    Q_OBJECT
+public:
+    PiperWindow(AppSession& session, InterfaceTexts& texts, QWidget* parent = nullptr);
+    ~PiperWindow() override;
+
+    diagrams::PiperDiagram& diagram() { return *m_diagram; }
+    // " P i p e r  (" + the data file's name + ")".
+    void refreshTitle();
+    // The options panel's controls into the diagram's options.
+    void readOptions();
+
+    QButtonGroup* viewChoice() const { return m_view; }
+    QComboBox* cationChoice() const { return m_cations; }
+    QComboBox* anionChoice() const { return m_anions; }
+    QCheckBox* withoutNitrate() const { return m_withoutNitrate; }
+    QButtonGroup* colourChoice() const { return m_colour; }
+    QCheckBox* legendBox() const { return m_legend; }
+    QComboBox* labelChoice() const { return m_labels; }
+    QCheckBox* circlesBox() const { return m_circles; }
+
+protected:
+    void drawOn(platform::Canvas& canvas, char mode, int height, int width) override;
+
+private:
+    QWidget* buildOptions();
+    QSpinBox* sizeField(QWidget* parent, int value, int maximum);
+
+    AppSession& m_session;
+    std::unique_ptr<diagrams::PiperDiagram> m_diagram;
+    QButtonGroup* m_view = nullptr;
+    QComboBox* m_cations = nullptr;
+    QComboBox* m_anions = nullptr;
+    QCheckBox* m_withoutNitrate = nullptr;
+    QCheckBox* m_title = nullptr;
+    QSpinBox* m_titleSize = nullptr;
+    QCheckBox* m_titleBold = nullptr;
+    QCheckBox* m_secondTitle = nullptr;
+    QLineEdit* m_secondTitleText = nullptr;
+    QCheckBox* m_legend = nullptr;
+    QSpinBox* m_legendSize = nullptr;
+    QButtonGroup* m_colour = nullptr;
+    QSpinBox* m_ionLabelSize = nullptr;
+    QSpinBox* m_scaleFigureSize = nullptr;
+    QCheckBox* m_hideIonLabels = nullptr;
+    QComboBox* m_labels = nullptr;
+    QSpinBox* m_labelSize = nullptr;
+    QSpinBox* m_labelAngle = nullptr;
+    QCheckBox* m_transparentLabels = nullptr;
+    QCheckBox* m_circles = nullptr;
+    QLineEdit* m_tdsFactor = nullptr;
+    QSpinBox* m_circleWidth = nullptr;
+    QCheckBox* m_circleGroupColour = nullptr;
+    QCheckBox* m_proportionalArea = nullptr;
+    QCheckBox* m_waterTypesBefore = nullptr;
+    QCheckBox* m_waterTypesAfter = nullptr;
+};
+
+} // namespace vsq::app

@@ -1,0 +1,33 @@
+#include "drawing_size.h"
+
+namespace vsq::diagrams {
+
+namespace {
+constexpr int kZoomNumerator = 12;
+constexpr int kZoomDenominator = 10;
+} // namespace
+
+DrawingSize initialDrawingSize(int screenHeight)
+{
+    const int side = screenHeight * 27 / 30;
+    return {side, side};
+}
+
+std::optional<DrawingSize> zoomedIn(DrawingSize size)
+{
+    const DrawingSize bigger{size.width * kZoomNumerator / kZoomDenominator,
+                             size.height * kZoomNumerator / kZoomDenominator};
+    if (bigger.width > kLargestDrawing || bigger.height > kLargestDrawing)
+        return std::nullopt;
+    return bigger;
+}
+
+std::optional<DrawingSize> zoomedOut(DrawingSize size)
+{
+    if (size.width <= kSmallestZoomWidth)
+        return std::nullopt;
+    return DrawingSize{size.width * kZoomDenominator / kZoomNumerator,
+                       size.height * kZoomDenominator / kZoomNumerator};
+}
+
+} // namespace vsq::diagrams

@@ -1,0 +1,26 @@
+// The drawing size shared by the diagram windows and its zoom steps.
+#pragma once
+
+#include <optional>
+
+namespace vsq::diagrams {
+
+struct DrawingSize {
+    int width = 0;  // pixels
+    int height = 0; // pixels
+};
+
+// Largest drawing a zoom in may give, and the width at or below which a zoom out is refused,
+// pixels.
+inline constexpr int kLargestDrawing = 2500;
+inline constexpr int kSmallestZoomWidth = 150;
+
+// The first drawing of a session: a square of 27/30 of the screen height (pixels).
+DrawingSize initialDrawingSize(int screenHeight);
+
+// One step of 12/10 up, truncated; none when either side would pass kLargestDrawing.
+std::optional<DrawingSize> zoomedIn(DrawingSize size);
+// One step of 10/12 down, truncated; none when the width is kSmallestZoomWidth or less.
+std::optional<DrawingSize> zoomedOut(DrawingSize size);
+
+} // namespace vsq::diagrams

@@ -1,0 +1,286 @@
+// The Piper window as a hydrogeologist uses it on the Kwale example: opened from the main
+// window, its options redrawing the diagram, zoom to both limits, dragging the drawing and the
+// way back to the table.
+#include "support/app_test_support.h"
+
+#include "app/app_session.h"
+#include "app/diagrams/piper_window.h"
+#include "app/main_window.h"
+#include "app/start_up.h"
+
+#include "diagrams/frame/drawing_size.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtTest>
+
+using vsq::app::DiagramWindow;
+using vsq::app::MainWindow;
+using vsq::app::PiperWindow;
+using vsq::app::StartUp;
+using vsq::test::kExample;
+using vsq::test::ProgramDirectory;
+
+namespace {
+
+// Pixels of the picture that are not white.
+int inkedPixels(const QImage& image)
+{
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                ++inked;
+    return inked;
+}
+
+// Pixels whose red, green and blue are not all equal.
+int colouredPixels(const QImage& image)
+{
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p))
+                ++coloured;
+        }
+    return coloured;
+}
+
+} // namespace
+
+class PiperWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProgramDirectory> m_directory;
+    std::unique_ptr<StartUp> m_startUp;
+    MainWindow* m_window = nullptr;
+
+    PiperWindow* openPiper()
+    {
+        m_window->piperButton()->click();
+        PiperWindow* piper = m_window->piperWindow();
+        if (piper)
+            [[maybe_unused]] bool exposed = QTest::qWaitForWindowExposed(piper);
+        return piper;
+    }
+
+private slots:
+    void init()
+    {
+        m_directory = std::make_unique<ProgramDirectory>();
+        m_startUp = std::make_unique<StartUp>();
+        QVERIFY(m_startUp->start(m_directory->path()));
+        m_startUp->processCommandLine(QString::fromStdString(kExample.string()));
+        m_window = m_startUp->mainWindow();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        // Every test starts from the drawing of a 1080-pixel screen.
+        DiagramWindow::drawingSize() = {972, 972};
+    }
+
+    void cleanup()
+    {
+        m_startUp.reset();
+        m_directory.reset();
+    }
+
+    // The "Piper" button and the menu item both open the window on the file's analyses, with
+    // the table set aside and the backup written.
+    void opensFromTheMainWindow_data()
+    {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("button") << false;
+        QTest::newRow("menu") << true;
+    }
+    void opensFromTheMainWindow()
+    {
+        QFETCH(bool, fromMenu);
+        const auto backup = m_startUp->session()->backupPath();
+        std::filesystem::remove(backup);
+        // A drawing left oblong by another diagram comes back square.
+        DiagramWindow::drawingSize() = {800, 900};
+        if (fromMenu) {
+            QAction* item = nullptr;
+            for (QAction* action : m_window->diagramsMenu()->actions())
+                if (action->text() == QStringLiteral("Piper"))
+                    item = action;
+            QVERIFY(item);
+            item->trigger();
+        } else {
+            m_window->piperButton()->click();
+        }
+        PiperWindow* piper = m_window->piperWindow();
+        QVERIFY(piper);
+        QVERIFY(QTest::qWaitForWindowExposed(piper));
+        QCOMPARE(piper->windowTitle(), QStringLiteral(" P i p e r  (exemple.vsq)"));
+        QVERIFY(!m_window->centralWidget()->isEnabled());
+        QVERIFY(!m_window->menuBar()->isEnabled());
+        QVERIFY(std::filesystem::exists(backup));
+        QCOMPARE(piper->image().size(), QSize(900, 900));
+        // Thirty analyses in three figures: far more ink than the bare frame.
+        QVERIFY(inkedPixels(piper->image()) > 20000);
+        QCOMPARE(piper->diagram().cationPoints().size(), size_t{30});
+        QCOMPARE(piper->diagram().diamondPoints().size(), size_t{30});
+    }
+
+    // "Tableau" and Esc give the table back and leave the window open behind it.
+    void tableComesBack_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Tableau") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void tableComesBack()
+    {
+        QFETCH(bool, escape);
+        PiperWindow* piper = openPiper();
+        QVERIFY(piper);
+        if (escape)
+            QTest::keyClick(piper, Qt::Key_Escape);
+        else
+            piper->tableButton()->click();
+        QVERIFY(m_window->centralWidget()->isEnabled());
+        QVERIFY(m_window->menuBar()->isEnabled());
+        QVERIFY(piper->isVisible());
+        // And it opens again.
+        m_window->piperButton()->click();
+        QVERIFY(!m_window->centralWidget()->isEnabled());
+    }
+
+    // Zoom by the buttons and by Page Down / Page Up, 12/10 a step, until each limit refuses.
+    void zoomsToBothLimits()
+    {
+        PiperWindow* piper = openPiper();
+        QVERIFY(piper);
+        QSignalSpy refused(piper, &DiagramWindow::zoomRefused);
+        int width = 972;
+        int steps = 0;
+        for (;;) {
+            const int expected = width * 12 / 10;
+            if (steps % 2)
+                piper->zoomInButton()->click();
+            else
+                QTest::keyClick(piper, Qt::Key_PageDown);
+            if (expected > 2500)
+                break;
+            QCOMPARE(piper->image().width(), expected);
+            QCOMPARE(piper->image().height(), expected);
+            width = expected;
+            ++steps;
+        }
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(width, 2415); // 972, 1166, 1399, 1678, 2013, 2415: truncated at each step
+        QCOMPARE(piper->image().width(), width); // refused: no redraw, no change
+        QVERIFY(steps >= 5);
+        // Down to the smallest width.
+        for (steps = 0;; ++steps) {
+            const int expected = width * 10 / 12;
+            if (steps % 2)
+                piper->zoomOutButton()->click();
+            else
+                QTest::keyClick(piper, Qt::Key_PageUp);
+            if (width <= 150)
+                break;
+            QCOMPARE(piper->image().width(), expected);
+            width = expected;
+        }
+        QCOMPARE(refused.count(), 2);
+        QVERIFY(width <= 150 && width > 150 * 10 / 12);
+        QCOMPARE(piper->image().width(), width);
+        QVERIFY(inkedPixels(piper->image()) > 0);
+    }
+
+    // The left button drags the drawing: the box scrolls against the hand, two thirds of the
+    // move taken in thousandths of the drawing width.
+    void dragsTheDrawing()
+    {
+        PiperWindow* piper = openPiper();
+        QVERIFY(piper);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(piper->zoomIn());
+        const int width = piper->image().width(); // pixels
+        QScrollBar* horizontal = piper->scrollArea()->horizontalScrollBar();
+        QScrollBar* vertical = piper->scrollArea()->verticalScrollBar();
+        QVERIFY(horizontal->maximum() > 200 && vertical->maximum() > 200);
+        horizontal->setValue(horizontal->maximum() / 2);
+        vertical->setValue(vertical->maximum() / 2);
+        const int left = horizontal->value();
+        const int top = vertical->value();
+        QWidget* area = piper->drawingArea();
+        const QPoint start = area->mapFrom(piper->scrollArea()->viewport(), QPoint(200, 200));
+        QTest::mousePress(area, Qt::LeftButton, {}, start);
+        QVERIFY(piper->dragging());
+        QCOMPARE(area->cursor().shape(), Qt::PointingHandCursor);
+        // The area moves under the hand as it scrolls: positions are taken on the screen.
+        const QPoint moved(-90, -60); // pixels
+        QMouseEvent move(QEvent::MouseMove, QPointF(start + moved),
+                         QPointF(area->mapToGlobal(start + moved)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &move);
+        QCOMPARE(horizontal->value(), left - moved.x() * 1000 / width * 2 / 3);
+        QCOMPARE(vertical->value(), top - moved.y() * 1000 / width * 2 / 3);
+        QTest::mouseRelease(area, Qt::LeftButton, {}, start + moved);
+        QVERIFY(!piper->dragging());
+        QCOMPARE(area->cursor().shape(), Qt::ArrowCursor);
+        // Alt + arrows scroll by 10 pixels.
+        const int after = horizontal->value();
+        QTest::keyClick(piper, Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(horizontal->value(), after - 10);
+        // The pointer's place in thousandths.
+        const QPoint pointer(width / 2, width / 4);
+        QMouseEvent hover(QEvent::MouseMove, QPointF(pointer), QPointF(area->mapToGlobal(pointer)),
+                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &hover);
+        QCOMPARE(piper->pointerPosition()->text(),
+                 QString::number(width / 2 * 1000 / width) + QStringLiteral(" ") +
+                     QString::number(width / 4 * 1000 / width));
+    }
+
+    // Every option redraws: the colour filter decides what colours the picture holds.
+    void colourChoiceRedraws_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<bool>("coloured");
+        QTest::newRow("couleur") << 0 << true;
+        QTest::newRow("n && b") << 1 << false;
+        QTest::newRow("gris") << 2 << false;
+        QTest::newRow("transparent") << 3 << true;
+    }
+    void colourChoiceRedraws()
+    {
+        QFETCH(int, choice);
+        QFETCH(bool, coloured);
+        PiperWindow* piper = openPiper();
+        QVERIFY(piper);
+        // Leaving the choice and coming back to it redraws each time.
+        piper->colourChoice()->button(choice == 0 ? 2 : 0)->click();
+        piper->colourChoice()->button(choice)->click();
+        QCOMPARE(colouredPixels(piper->image()) > 0, coloured);
+        QVERIFY(inkedPixels(piper->image()) > 20000);
+    }
+
+    // The legend tick takes the legend off the picture and puts it back.
+    void legendTickRedraws()
+    {
+        PiperWindow* piper = openPiper();
+        QVERIFY(piper);
+        const QImage with = piper->image();
+        piper->legendBox()->click();
+        QVERIFY(!piper->legendBox()->isChecked());
+        const QImage without = piper->image();
+        QVERIFY(inkedPixels(without) < inkedPixels(with));
+        piper->legendBox()->click();
+        QCOMPARE(piper->image(), with);
+    }
+};
+
+QTEST_MAIN(PiperWindowTest)
+#include "piper_window_test.moc"

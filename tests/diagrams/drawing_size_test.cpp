@@ -1,0 +1,68 @@
+// The zoom steps of the diagram windows and their limits.
+#include "diagrams/frame/drawing_size.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vsq::diagrams {
+namespace {
+
+struct ZoomCase {
+    int width, height;       // pixels before
+    bool taken;              // false: refused, the size stays
+    int newWidth, newHeight; // pixels after, when taken
+};
+
+TEST(DrawingSize, ZoomInTakesTwelveTenthsUpToTheLargestDrawing)
+{
+    const ZoomCase cases[] = {
+        {972, 972, true, 1166, 1166},  // 1166.4
+        {1000, 800, true, 1200, 960},
+        {2083, 2083, true, 2499, 2499}, // 2499.6
+        {2084, 2084, true, 2500, 2500}, // 2500.8: exactly the limit is allowed
+        {2085, 2085, false, 0, 0},      // 2502
+        {2100, 2100, false, 0, 0},      // 2520
+        {1000, 2100, false, 0, 0},      // the height alone passes the limit
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const auto zoomed = zoomedIn({c.width, c.height});
+        ASSERT_EQ(zoomed.has_value(), c.taken);
+        if (c.taken) {
+            EXPECT_EQ(zoomed->width, c.newWidth);
+            EXPECT_EQ(zoomed->height, c.newHeight);
+        }
+    }
+}
+
+TEST(DrawingSize, ZoomOutTakesTenTwelfthsAboveTheSmallestWidth)
+{
+    const ZoomCase cases[] = {
+        {1166, 1166, true, 971, 971}, // 971.67: in and out do not come back exactly
+        {151, 151, true, 125, 125},
+        {150, 150, false, 0, 0},
+        {100, 900, false, 0, 0}, // the width decides
+        {900, 100, true, 750, 83},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const auto zoomed = zoomedOut({c.width, c.height});
+        ASSERT_EQ(zoomed.has_value(), c.taken);
+        if (c.taken) {
+            EXPECT_EQ(zoomed->width, c.newWidth);
+            EXPECT_EQ(zoomed->height, c.newHeight);
+        }
+    }
+}
+
+TEST(DrawingSize, FirstDrawingIsASquareOfTwentySevenThirtiethsOfTheScreen)
+{
+    EXPECT_EQ(initialDrawingSize(1080).width, 972);
+    EXPECT_EQ(initialDrawingSize(1080).height, 972);
+    EXPECT_EQ(initialDrawingSize(768).width, 691); // 691.2
+    EXPECT_EQ(initialDrawingSize(0).width, 0);
+}
+
+} // namespace
+} // namespace vsq::diagrams
