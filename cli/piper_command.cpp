@@ -3,6 +3,7 @@
 #include "commands.h"
 
 #include "diagrams/frame/frame_units.h"
+#include "diagrams/frame/drawing_size.h"
 #include "diagrams/piper/piper_diagram.h"
 
 #include "platform/canvas/null_canvas.h"
@@ -120,10 +121,8 @@ std::string pointsText(const engine::Document& document, diagrams::PiperDiagram&
 
 int pictureSide(int percent)
 {
-    if (percent < 1)
-        percent = 10;
-    // The width base 39720 x 100 / 2643 gives the same 1502 as the height.
-    return percent * (39720 * 100 / 2643) / 100;
+    // The width base gives the same 1502 as the height at 100 %.
+    return diagrams::exportPictureSize(percent).width;
 }
 
 int drawPiper(const engine::Document& document, const PiperCommand& command, std::FILE* out,

@@ -1,7 +1,13 @@
 // The diagram window frame.
 #include "diagram_window.h"
 
+#include "image_export_dialog.h"
+
+#include "app/app_session.h"
+#include "app/dialogs/message_dialog.h"
 #include "app/texts/interface_texts.h"
+
+#include "platform/qt/painter_canvas.h"
 
 #include "platform/qt/picture_render.h"
 
@@ -14,13 +20,20 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <filesystem>
 
 namespace vsq::app {
 
@@ -71,9 +84,18 @@ diagrams::DrawingSize& DiagramWindow::drawingSize()
     return size;
 }
 
-DiagramWindow::DiagramWindow(InterfaceTexts& texts, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_texts(texts)
+DiagramWindow::DiagramWindow(AppSession& session, InterfaceTexts& texts, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_session(session), m_texts(texts)
 {
+    choosePrinter = [this](QPrinter& printer) {
+        QPrintDialog dialog(&printer, this);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    printerCount = [] { return static_cast<int>(QPrinterInfo::availablePrinters().size()); };
+    choosePdfFile = [this](const QString& title, const QString& directory,
+                           const QString& filter) {
+        return QFileDialog::getSaveFileName(this, title, directory, filter);
+    };
     QPalette colours = palette();
     colours.setColor(QPalette::Window, kWindowColour);
     setPalette(colours);
@@ -111,6 +133,9 @@ DiagramWindow::DiagramWindow(InterfaceTexts& texts, QWidget* parent)
     m_validate = addButton(QStringLiteral("Valider"), [this] { redraw(); });
     m_zoomIn = addButton(QStringLiteral("+"), [this] { zoomIn(); });
     m_zoomOut = addButton(QStringLiteral("-"), [this] { zoomOut(); });
+    m_print = addButton(QStringLiteral("Imprimer"), [this] { print(); });
+    m_saveImage = addButton(QStringLiteral("Enregistrer l'image"), [this] { openExport('F'); });
+    m_clipboard = addButton(QStringLiteral("Presse papier"), [this] { openExport('C'); });
     m_table = addButton(QStringLiteral("Tableau"), [this] { backToTable(); });
     m_quit = addButton(QStringLiteral("Quitter"), [this] { emit quitRequested(); });
     auto* zoomRow = new QHBoxLayout;
@@ -118,6 +143,13 @@ DiagramWindow::DiagramWindow(InterfaceTexts& texts, QWidget* parent)
     zoomRow->addWidget(m_zoomIn);
     m_commands->addWidget(m_validate);
     m_commands->addLayout(zoomRow);
+    m_commands->addWidget(m_print);
+    m_commands->addWidget(m_saveImage);
+    m_commands->addWidget(m_clipboard);
+    m_status = new QLabel(side);
+    m_status->setWordWrap(true);
+    InterfaceTexts::keepText(m_status);
+    m_commands->addWidget(m_status);
     m_side->addStretch(1);
     m_side->addLayout(m_commands);
     m_side->addWidget(m_table);
@@ -182,6 +214,79 @@ void DiagramWindow::backToTable()
     m_dragging = false;
     m_area->unsetCursor();
     emit tableRequested();
+}
+
+void DiagramWindow::openExport(char mode)
+{
+    if (!m_export) {
+        m_export = new ImageExportDialog(m_session, m_texts, this);
+        // The export drew the diagram at its own size: the screen's points are drawn again.
+        connect(m_export, &ImageExportDialog::pictureDrawn, this, [this] { redraw(); });
+    }
+    m_export->openFor(
+        [this](platform::Canvas& canvas, char drawMode, int height, int width) {
+            drawOn(canvas, drawMode, height, width);
+        },
+        mode);
+}
+
+bool DiagramWindow::print()
+{
+    m_status->clear();
+    QPrinter printer(QPrinter::HighResolution);
+    QString target; // the PDF file when there is no printer
+    if (printerCount() == 0) {
+        // No printer installed: the page goes to a PDF file rather than nowhere.
+        const QString chosen =
+            choosePdfFile(m_texts.text(1237),
+                          QString::fromStdString(m_session.settings.lastImageDirectory),
+                          QStringLiteral("PDF (*.pdf)"));
+        if (chosen.isEmpty())
+            return false;
+        target = ImageExportDialog::withExtension(chosen, QStringLiteral(".pdf"));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        // Written beside the target and renamed over it once whole.
+        printer.setOutputFileName(target + QStringLiteral(".~tmp"));
+    } else {
+        if (!choosePrinter(printer))
+            return false;
+        const MessageDialog::Question question(
+            QStringLiteral("Vasquels"),
+            m_texts.text(350) + QStringLiteral("\n\n") + printer.printerName(),
+            QStringLiteral("ON"));
+        if (MessageDialog::askOnce(m_texts, this, question) != engine::Answer::Yes)
+            return false;
+    }
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        const QString folder = QFileInfo(target.isEmpty() ? printer.outputFileName() : target)
+                                   .absolutePath();
+        m_status->setText(m_texts.text(979) + QStringLiteral(" : ") + folder);
+        return false;
+    }
+    const int width = printer.width();   // device pixels
+    const int height = printer.height(); // device pixels
+    {
+        platform::PainterCanvas canvas(painter, width, height);
+        drawOn(canvas, 'P', height, width);
+    }
+    const bool ended = painter.end();
+    redraw(); // the points again at the screen's size
+    if (target.isEmpty())
+        return ended;
+    std::error_code error;
+    const std::filesystem::path temporary = printer.outputFileName().toStdString();
+    if (ended)
+        std::filesystem::rename(temporary, target.toStdString(), error);
+    if (!ended || error) {
+        std::filesystem::remove(temporary, error);
+        m_status->setText(m_texts.text(979) + QStringLiteral(" : ") +
+                          QFileInfo(target).absolutePath());
+        return false;
+    }
+    m_status->setText(m_texts.text(1238) + QLatin1Char(' ') + target);
+    m_session.settings.lastImageDirectory = QFileInfo(target).absolutePath().toStdString();
+    return true;
 }
 
 void DiagramWindow::pressedOnDrawing(QPoint, Qt::MouseButton) {}

@@ -14,18 +14,21 @@
 #include <functional>
 
 class QLabel;
+class QPrinter;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
 namespace vsq::app {
 
+struct AppSession;
+class ImageExportDialog;
 class InterfaceTexts;
 
 class DiagramWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit DiagramWindow(InterfaceTexts& texts, QWidget* parent = nullptr);
+    DiagramWindow(AppSession& session, InterfaceTexts& texts, QWidget* parent = nullptr);
     ~DiagramWindow() override;
 
     // The one drawing size of the program, pixels: first a square of 27/30 of the screen.
@@ -39,6 +42,11 @@ public:
     bool zoomOut();
     // "Tableau" and Esc: the window stays open behind the table.
     void backToTable();
+    // "Enregistrer l'image" ('F') and "Presse papier" ('C'): the image export dialog.
+    void openExport(char mode);
+    // "Imprimer": the diagram on a page of the chosen printer or, with no printer installed, in
+    // a PDF file. False when nothing was printed (the reason on the status line).
+    bool print();
 
     // The screen image of the last drawing, W x H pixels.
     const QImage& image() const { return m_image; }
@@ -52,11 +60,22 @@ public:
     QPushButton* zoomInButton() const { return m_zoomIn; }
     QPushButton* zoomOutButton() const { return m_zoomOut; }
     QPushButton* tableButton() const { return m_table; }
+    QPushButton* printButton() const { return m_print; }
+    QPushButton* saveImageButton() const { return m_saveImage; }
+    QPushButton* clipboardButton() const { return m_clipboard; }
+    ImageExportDialog* exportDialog() const { return m_export; }
+    QLabel* status() const { return m_status; }
     QPushButton* quitButton() const { return m_quit; }
     bool dragging() const { return m_dragging; }
 
     // Read at each wheel turn: the main window's "Zoom par molette".
     std::function<bool()> wheelZooms;
+    // Replaceable for tests: the print dialog (false cancels), the installed printers' count,
+    // and the PDF file chosen when there is no printer ("" cancels).
+    std::function<bool(QPrinter&)> choosePrinter;
+    std::function<int()> printerCount;
+    std::function<QString(const QString& title, const QString& directory, const QString& filter)>
+        choosePdfFile;
 
 signals:
     void tableRequested();
@@ -77,6 +96,7 @@ protected:
     // The buttons' column, for a diagram's own commands.
     QVBoxLayout* commandColumn() const { return m_commands; }
     InterfaceTexts& texts() const { return m_texts; }
+    AppSession& session() const { return m_session; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -86,8 +106,14 @@ protected:
 private:
     class DrawingArea;
 
+    AppSession& m_session;
     InterfaceTexts& m_texts;
     QImage m_image;
+    ImageExportDialog* m_export = nullptr;
+    QLabel* m_status = nullptr;
+    QPushButton* m_print = nullptr;
+    QPushButton* m_saveImage = nullptr;
+    QPushButton* m_clipboard = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_area = nullptr; // a DrawingArea
     QLabel* m_information = nullptr;

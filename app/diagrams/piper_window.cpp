@@ -48,7 +48,7 @@ Value chosen(const QComboBox* combo, const std::array<engine::OptionChoice<Value
 } // namespace
 
 PiperWindow::PiperWindow(AppSession& session, InterfaceTexts& texts, QWidget* parent)
-    : DiagramWindow(texts, parent), m_session(session)
+    : DiagramWindow(session, texts, parent), m_session(session)
 {
     m_diagram = std::make_unique<diagrams::PiperDiagram>(session.document, session.species,
                                                          &texts.table());

@@ -30,4 +30,12 @@ std::optional<DrawingSize> zoomedOut(DrawingSize size)
                        size.height * kZoomDenominator / kZoomNumerator};
 }
 
+DrawingSize exportPictureSize(int percent)
+{
+    if (percent < 1)
+        percent = 10;
+    constexpr int kWidthBase = 39720; // the picture's width base, at 100 %
+    return {percent * (kWidthBase * 100 / 2643) / 100, percent * 1502 / 100};
+}
+
 } // namespace vsq::diagrams

@@ -23,4 +23,8 @@ std::optional<DrawingSize> zoomedIn(DrawingSize size);
 // One step of 10/12 down, truncated; none when the width is kSmallestZoomWidth or less.
 std::optional<DrawingSize> zoomedOut(DrawingSize size);
 
+// The picture an export draws at `percent` of its full size (a percentage below 1 counts as 10):
+// width p x (39720 x 100 / 2643) / 100 and height p x 1502 / 100 pixels, 1502 x 1502 at 100 %.
+DrawingSize exportPictureSize(int percent);
+
 } // namespace vsq::diagrams

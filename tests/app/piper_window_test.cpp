@@ -4,7 +4,10 @@
 #include "support/app_test_support.h"
 
 #include "app/app_session.h"
+#include "app/diagrams/image_export_dialog.h"
+
 #include "app/diagrams/piper_window.h"
+#include "app/texts/interface_texts.h"
 #include "app/main_window.h"
 #include "app/start_up.h"
 
@@ -13,6 +16,15 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -21,6 +33,7 @@
 #include <QtTest>
 
 using vsq::app::DiagramWindow;
+using vsq::app::ImageExportDialog;
 using vsq::app::MainWindow;
 using vsq::app::PiperWindow;
 using vsq::app::StartUp;
@@ -51,6 +64,23 @@ int colouredPixels(const QImage& image)
                 ++coloured;
         }
     return coloured;
+}
+
+// True when `bytes` are a whole XML document whose root element is <svg>.
+bool isSvg(const QByteArray& bytes)
+{
+    QXmlStreamReader xml(bytes);
+    QString root;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && root.isEmpty())
+            root = xml.name().toString();
+    return !xml.hasError() && root == QStringLiteral("svg");
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -279,6 +309,151 @@ private slots:
         QVERIFY(inkedPixels(without) < inkedPixels(with));
         piper->legendBox()->click();
         QCOMPARE(piper->image(), with);
+    }
+
+    // "Enregistrer l'image" in each format: a typed foreign extension is replaced by the chosen
+    // one, the picture has the size asked in per cent, and only the file is left in the folder.
+    void exportsToEachFormat_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<int>("side"); // pixels
+        QTest::addColumn<int>("status"); // text number
+        QTest::newRow("svg") << 0 << QStringLiteral(".svg") << 40 << 600 << 641;
+        QTest::newRow("pdf") << 1 << QStringLiteral(".pdf") << 40 << 600 << 641;
+        QTest::newRow("png") << 2 << QStringLiteral(".png") << 40 << 600 << 717;
+        QTest::newRow("bmp") << 3 << QStringLiteral(".bmp") << 10 << 150 << 717;
+        QTest::newRow("jpg at 0 %") << 4 << QStringLiteral(".jpg") << 0 << 150 << 717;
+    }
+    void exportsToEachFormat()
+    {
+        QFETCH(int, choice);
+        QFETCH(QString, suffix);
+        QFETCH(int, percent);
+        QFETCH(int, side);
+        QFETCH(int, status);
+        PiperWindow* piper = openPiper();
+        QVERIFY(piper);
+        piper->saveImageButton()->click();
+        ImageExportDialog* dialog = piper->exportDialog();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->mode(), 'F');
+        QVERIFY(dialog->preview()->isVisible());
+        QVERIFY(!dialog->preview()->pixmap().isNull());
+        QTemporaryDir folder;
+        QString offered;
+        dialog->chooseSaveFile = [&](const QString& title, const QString&, const QString&) {
+            offered = title;
+            return folder.filePath(QStringLiteral("kwale.txt"));
+        };
+        dialog->sizeField()->setValue(percent);
+        dialog->extensionChoice()->button(choice)->click();
+        dialog->okButton()->click();
+        QVERIFY(offered.endsWith(QStringLiteral("*") + suffix));
+        QVERIFY2(!dialog->isVisible(), qPrintable(dialog->status()->text()));
+        const QString file = folder.filePath(QStringLiteral("kwale") + suffix);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"kwale" + suffix});
+        QCOMPARE(dialog->status()->text(), m_startUp->texts()->text(status));
+        QCOMPARE(dialog->fileStatus()->text(), file);
+        QCOMPARE(QString::fromStdString(m_startUp->session()->settings.lastImageDirectory),
+                 folder.path());
+        const QByteArray bytes = contentOf(file);
+        if (suffix == QStringLiteral(".svg")) {
+            QVERIFY(isSvg(bytes));
+            QVERIFY(bytes.contains("width=\"" + QByteArray::number(side)));
+        } else if (suffix == QStringLiteral(".pdf")) {
+            QVERIFY(bytes.startsWith("%PDF"));
+            QVERIFY(bytes.trimmed().endsWith("%%EOF"));
+        } else {
+            QImage image;
+            QVERIFY(image.loadFromData(bytes));
+            QCOMPARE(image.size(), QSize(side, side));
+            // Far from a blank page: the grids, points and texts.
+            QVERIFY(inkedPixels(image.convertToFormat(QImage::Format_RGB32)) > side * side / 50);
+        }
+        // The screen's points are those of the screen's drawing again.
+        for (const auto& point : piper->diagram().cationPoints())
+            QVERIFY(point.position.x < piper->image().width());
+    }
+
+    // A cancelled save writes nothing; a missing folder is said and leaves no file behind.
+    void badExportPathsWriteNothing()
+    {
+        PiperWindow* piper = openPiper();
+        QVERIFY(piper);
+        piper->saveImageButton()->click();
+        ImageExportDialog* dialog = piper->exportDialog();
+        QVERIFY(dialog);
+        QTemporaryDir folder;
+        dialog->chooseSaveFile = [](const QString&, const QString&, const QString&) {
+            return QString();
+        };
+        QVERIFY(!dialog->exportPicture());
+        QVERIFY(dialog->status()->text().isEmpty());
+        const QString missing = folder.filePath(QStringLiteral("missing/piper.png"));
+        dialog->chooseSaveFile = [&](const QString&, const QString&, const QString&) {
+            return missing;
+        };
+        dialog->extensionChoice()->button(2)->click();
+        QVERIFY(!dialog->exportPicture());
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->status()->text().isEmpty());
+        QVERIFY(dialog->fileStatus()->text().isEmpty());
+        QVERIFY(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+
+    // "Presse papier": the picture as an image and as SVG.
+    void copiesToTheClipboard()
+    {
+        PiperWindow* piper = openPiper();
+        QVERIFY(piper);
+        QApplication::clipboard()->clear();
+        piper->clipboardButton()->click();
+        ImageExportDialog* dialog = piper->exportDialog();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->mode(), 'C');
+        QVERIFY(!dialog->extensionChoice()->button(0)->isVisible());
+        dialog->sizeField()->setValue(10);
+        QVERIFY(dialog->exportPicture());
+        QCOMPARE(dialog->status()->text(), m_startUp->texts()->text(638));
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        QVERIFY(data && data->hasImage());
+        const QImage image = qvariant_cast<QImage>(data->imageData());
+        QCOMPARE(image.size(), QSize(150, 150));
+        QVERIFY(inkedPixels(image.convertToFormat(QImage::Format_RGB32)) > 150 * 150 / 50);
+        QVERIFY(isSvg(data->data(QStringLiteral("image/svg+xml"))));
+    }
+
+    // "Imprimer" with no printer installed prints to a PDF file through a temporary file; a
+    // missing folder is said.
+    void printsToAPdfFileWithoutAPrinter()
+    {
+        PiperWindow* piper = openPiper();
+        QVERIFY(piper);
+        piper->printerCount = [] { return 0; };
+        QTemporaryDir folder;
+        QString asked;
+        piper->choosePdfFile = [&](const QString& title, const QString&, const QString&) {
+            asked = title;
+            return folder.filePath(QStringLiteral("page"));
+        };
+        piper->printButton()->click();
+        QCOMPARE(asked, m_startUp->texts()->text(1237));
+        const QString file = folder.filePath(QStringLiteral("page.pdf"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"page.pdf"});
+        const QByteArray bytes = contentOf(file);
+        QVERIFY(bytes.startsWith("%PDF"));
+        QVERIFY(bytes.size() > 5000); // the grids, points and texts, not an empty page
+        QVERIFY(piper->status()->text().endsWith(file));
+
+        piper->choosePdfFile = [&](const QString&, const QString&, const QString&) {
+            return folder.filePath(QStringLiteral("missing/page.pdf"));
+        };
+        QVERIFY(!piper->print());
+        QVERIFY(piper->status()->text().startsWith(m_startUp->texts()->text(979)));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"page.pdf"});
     }
 };
 

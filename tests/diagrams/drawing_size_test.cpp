@@ -64,5 +64,27 @@ TEST(DrawingSize, FirstDrawingIsASquareOfTwentySevenThirtiethsOfTheScreen)
     EXPECT_EQ(initialDrawingSize(0).width, 0);
 }
 
+TEST(DrawingSize, ExportPictureFollowsThePercentage)
+{
+    struct Case {
+        int percent;
+        int width, height; // pixels
+    };
+    const Case cases[] = {
+        {100, 1502, 1502}, // 39720 x 100 / 2643 = 1502.8, truncated
+        {10, 150, 150},
+        {0, 150, 150},  // below 1: drawn at 10 %
+        {-5, 150, 150},
+        {40, 600, 600}, // 600.8
+        {37, 555, 555}, // 555.74
+        {200, 3004, 3004},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.percent);
+        EXPECT_EQ(exportPictureSize(c.percent).width, c.width);
+        EXPECT_EQ(exportPictureSize(c.percent).height, c.height);
+    }
+}
+
 } // namespace
 } // namespace vsq::diagrams
