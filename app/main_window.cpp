@@ -29,6 +29,7 @@
 #include "io/open_file.h"
 #include "io/settings/dedication.h"
 
+#include "engine/canonical_columns.h"
 #include "engine/computation/computation.h"
 #include "engine/groups/group_style.h"
 #include "engine/number_format.h"
@@ -39,6 +40,7 @@
 #include <QButtonGroup>
 #include <QRadioButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDesktopServices>
@@ -981,6 +983,15 @@ void MainWindow::openPiper()
         m_piper->wheelZooms = [this] { return m_wheelZoom->isChecked(); };
         connect(m_piper.get(), &DiagramWindow::tableRequested, this, [this] { backFromDiagram(); });
         connect(m_piper.get(), &DiagramWindow::quitRequested, this, [this] { exitProgram(); });
+        m_piper->selectAnalysis = [this](int row) {
+            const int name = m_session.document.table.findColumn(engine::header::name);
+            m_grid->setCurrentCell(row, std::max(0, name));
+        };
+        m_piper->openGroupWindow = [this](int row, char letter) {
+            m_groupWindow->openFor(row, m_session.document.piper.styles);
+            // The area of the picked point: C, A or L (the diamond).
+            m_groupWindow->area()->setCurrentIndex(letter == 'C' ? 0 : letter == 'A' ? 1 : 2);
+        };
     }
     // The Piper is drawn square.
     diagrams::DrawingSize& size = DiagramWindow::drawingSize();

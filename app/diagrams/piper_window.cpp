@@ -2,9 +2,14 @@
 #include "piper_window.h"
 
 #include "app/app_session.h"
+#include "app/dialogs/message_dialog.h"
 #include "app/texts/interface_texts.h"
 
+#include "engine/canonical_columns.h"
+#include "engine/document.h"
 #include "engine/number_format.h"
+
+#include "platform/qt/painter_canvas.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,15 +20,22 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vsq::app {
 
 namespace {
+
+// A pick reaches points whose squared distance to the pointer is below this, pixels^2.
+constexpr long long kPickBound = 500000;
+// The triangle joining a picked analysis' three points, drawn in XOR.
+constexpr platform::Rgb kPickedTriangle{0, 255, 255};
 
 // Sizes typed in the panel, thousandths of the drawing width: a size above this fills the
 // drawing many times over.
@@ -242,6 +254,80 @@ void PiperWindow::refreshTitle()
     }
     setWindowTitle(QStringLiteral(" P i p e r  (") +
                    QFileInfo(QString::fromStdString(file)).fileName() + QStringLiteral(")"));
+}
+
+void PiperWindow::pressedOnDrawing(QPoint at, Qt::MouseButton button)
+{
+    if (button == Qt::RightButton)
+        pick(at);
+}
+
+bool PiperWindow::pick(QPoint at)
+{
+    const engine::AnalysisTable& table = m_session.document.table;
+    // Before the polygons the water-type examples cover the points: nothing to pick.
+    if (m_diagram->options().waterTypes == diagrams::WaterTypes::BeforePoints ||
+        table.analysisCount() < 1)
+        return false;
+    if (m_diagram->options().labels == diagrams::LabelField::None)
+        MessageDialog::askOnce(texts(), this,
+                               MessageDialog::Question(QStringLiteral("Piper"), texts().text(354),
+                                                       QStringLiteral("K")));
+    // Analysis by analysis, its cation, anion then diamond point; only a strictly nearer point
+    // replaces the one found.
+    std::vector<const diagrams::PiperPoint*> points;
+    for (const auto* list : {&m_diagram->cationPoints(), &m_diagram->anionPoints(),
+                             &m_diagram->diamondPoints()})
+        for (const diagrams::PiperPoint& point : *list)
+            points.push_back(&point);
+    std::stable_sort(points.begin(), points.end(),
+                     [](const auto* a, const auto* b) { return a->row < b->row; });
+    const diagrams::PiperPoint* nearest = nullptr;
+    long long best = kPickBound; // pixels^2
+    for (const diagrams::PiperPoint* point : points) {
+        const long long dx = point->position.x - at.x();
+        const long long dy = point->position.y - at.y();
+        if (dx * dx + dy * dy < best) {
+            best = dx * dx + dy * dy;
+            nearest = point;
+        }
+    }
+    if (!nearest)
+        return false;
+    m_pickedRow = nearest->row;
+    m_pickedLetter = nearest->letter;
+    if (selectAnalysis)
+        selectAnalysis(m_pickedRow);
+
+    const auto cell = [&table, this](std::string_view column) {
+        const int c = table.findColumn(column);
+        return c < 0 ? QString() : QString::fromStdString(std::string(table.cell(m_pickedRow, c)));
+    };
+    sampleInformation()->setText(QString::number(m_pickedRow) + QStringLiteral(" : ") +
+                                 cell(engine::header::name) + QLatin1Char(' ') +
+                                 cell(engine::header::balance));
+    sampleInformation()->show();
+    sampleInformation()->raise();
+
+    if (m_diagram->options().view == diagrams::PiperView::Global) {
+        std::vector<platform::Point> corners;
+        for (const diagrams::PiperPoint* point : points)
+            if (point->row == m_pickedRow)
+                corners.push_back(point->position);
+        if (corners.size() == 3) {
+            QImage& image = screenImage();
+            QPainter painter(&image);
+            platform::PainterCanvas canvas(painter, image.width(), image.height(), &image);
+            canvas.setPen(kPickedTriangle, 1, platform::PenStyle::Solid, platform::PenMode::Xor);
+            corners.push_back(corners.front());
+            canvas.polyline(corners);
+            painter.end();
+            refreshImage();
+        }
+    }
+    if (openGroupWindow)
+        openGroupWindow(m_pickedRow, m_pickedLetter);
+    return true;
 }
 
 void PiperWindow::drawOn(platform::Canvas& canvas, char mode, int height, int width)

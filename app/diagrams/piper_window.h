@@ -39,8 +39,23 @@ public:
     QComboBox* labelChoice() const { return m_labels; }
     QCheckBox* circlesBox() const { return m_circles; }
 
+    // The right button on the drawing: the analysis whose point (cation, anion or diamond) lies
+    // nearest to `at` (image pixels) is picked; its row in the table is selected, the sample
+    // information panel shows it, in "Global" a triangle joins its three points, and the group
+    // window opens on it. False when no point lies near enough.
+    bool pick(QPoint at);
+    // The last pick: the analysis row (0 for none) and its point's letter ('C', 'A', 'B').
+    int pickedRow() const { return m_pickedRow; }
+    char pickedLetter() const { return m_pickedLetter; }
+
+    // Set by the main window: selects an analysis row in the table; opens the group window on
+    // an analysis for one of its points ('C', 'A', 'B').
+    std::function<void(int row)> selectAnalysis;
+    std::function<void(int row, char letter)> openGroupWindow;
+
 protected:
     void drawOn(platform::Canvas& canvas, char mode, int height, int width) override;
+    void pressedOnDrawing(QPoint at, Qt::MouseButton button) override;
 
 private:
     QWidget* buildOptions();
@@ -74,6 +89,8 @@ private:
     QCheckBox* m_proportionalArea = nullptr;
     QCheckBox* m_waterTypesBefore = nullptr;
     QCheckBox* m_waterTypesAfter = nullptr;
+    int m_pickedRow = 0;
+    char m_pickedLetter = 'C';
 };
 
 } // namespace vsq::app

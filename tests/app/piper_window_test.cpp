@@ -5,7 +5,12 @@
 
 #include "app/app_session.h"
 #include "app/diagrams/image_export_dialog.h"
+#include "app/grid/analysis_grid.h"
+#include "app/groups/group_window.h"
+#include "app/widgets/colours.h"
 
+#include "engine/canonical_columns.h"
+#include "engine/groups/group_style.h"
 #include "app/diagrams/piper_window.h"
 #include "app/texts/interface_texts.h"
 #include "app/main_window.h"
@@ -17,7 +22,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
-
+#include <QComboBox>
+#include <QTableView>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -92,6 +98,34 @@ private:
     std::unique_ptr<ProgramDirectory> m_directory;
     std::unique_ptr<StartUp> m_startUp;
     MainWindow* m_window = nullptr;
+
+    // The fill colour of the group of analysis `row`, as its style and colour table give it.
+    QColor groupFill(int row)
+    {
+        const auto& document = m_startUp->session()->document;
+        const auto style =
+            vsq::engine::styleOfAnalysis(document.table, row, document.table.groupColumn(),
+                                         document.piper.styles, document.legend);
+        return style ? vsq::app::toQColor(document.colours[static_cast<size_t>(style->colourEntry)].fill)
+                     : QColor();
+    }
+
+    // The fill colour analysis `row` would take in `group`.
+    QColor groupFillIf(int row, const QString& group)
+    {
+        auto& table = m_startUp->session()->document.table;
+        const std::string held(table.cell(row, table.groupColumn()));
+        table.setCell(row, table.groupColumn(), group.toStdString());
+        const QColor fill = groupFill(row);
+        table.setCell(row, table.groupColumn(), held);
+        return fill;
+    }
+
+    QString cellText(int row, std::string_view column)
+    {
+        const auto& table = m_startUp->session()->document.table;
+        return QString::fromStdString(std::string(table.cell(row, table.findColumn(column))));
+    }
 
     PiperWindow* openPiper()
     {
@@ -309,6 +343,138 @@ private slots:
         QVERIFY(inkedPixels(without) < inkedPixels(with));
         piper->legendBox()->click();
         QCOMPARE(piper->image(), with);
+    }
+
+    // The right button picks the nearest analysis: its row in the table, the sample
+    // information, a cyan XOR triangle over its three points and the group window on it; a new
+    // group there repaints its points in the new group's colour.
+    void picksAPointAndChangesItsGroup()
+    {
+        PiperWindow* piper = openPiper();
+        QVERIFY(piper);
+        const auto& diagram = piper->diagram();
+        std::vector<vsq::diagrams::PiperPoint> all;
+        for (const auto* list :
+             {&diagram.cationPoints(), &diagram.anionPoints(), &diagram.diamondPoints()})
+            all.insert(all.end(), list->begin(), list->end());
+        // A cation point alone in its neighbourhood, drawn in its group's fill colour.
+        const QImage before = piper->image();
+        const vsq::diagrams::PiperPoint* chosen = nullptr;
+        for (const auto& point : diagram.cationPoints()) {
+            bool alone = true;
+            for (const auto& other : all)
+                if (&other != &point && other.row != point.row &&
+                    std::abs(other.position.x - point.position.x) < 12 &&
+                    std::abs(other.position.y - point.position.y) < 12)
+                    alone = false;
+            if (alone && before.pixelColor(point.position.x, point.position.y) ==
+                             groupFill(point.row)) {
+                chosen = &point;
+                break;
+            }
+        }
+        QVERIFY(chosen);
+        const int row = chosen->row;
+        const QPoint at(chosen->position.x + 2, chosen->position.y - 1);
+        const QPoint centre(chosen->position.x, chosen->position.y);
+
+        QTest::mousePress(piper->drawingArea(), Qt::RightButton, {}, at);
+        QCOMPARE(piper->pickedRow(), row);
+        QCOMPARE(piper->pickedLetter(), 'C');
+        QVERIFY(piper->sampleInformation()->isVisible());
+        QCOMPARE(piper->sampleInformation()->text(),
+                 QString::number(row) + QStringLiteral(" : ") +
+                     cellText(row, vsq::engine::header::name) + QStringLiteral(" ") +
+                     cellText(row, vsq::engine::header::balance));
+        QCOMPARE(m_window->grid()->currentAnalysis(), row);
+        // The triangle: every changed pixel is the old one XOR cyan, and there are many.
+        const QImage marked = piper->image();
+        int changed = 0;
+        for (int y = 0; y < marked.height(); ++y)
+            for (int x = 0; x < marked.width(); ++x)
+                if (marked.pixel(x, y) != before.pixel(x, y)) {
+                    ++changed;
+                    QCOMPARE(marked.pixel(x, y) & 0xFFFFFF, (before.pixel(x, y) ^ 0x00FFFF) & 0xFFFFFF);
+                }
+        QVERIFY(changed > 50);
+
+        vsq::app::GroupWindow* groups = m_window->groupWindow();
+        QVERIFY(groups->isVisible());
+        QVERIFY(groups->isEnabled());
+        QCOMPARE(groups->area()->currentText(), QStringLiteral("C"));
+        // Another group of another fill colour.
+        const QString oldGroup = cellText(row, "Groupe");
+        const QColor oldFill = groupFill(row);
+        int target = 0;
+        for (int r = 1; r <= groups->styles()->model()->rowCount() && !target; ++r) {
+            const QString group = groups->styles()->model()->index(r - 1, 0).data().toString();
+            const QColor fill = groupFillIf(row, group);
+            if (group != oldGroup && fill.isValid() && fill != oldFill)
+                target = r;
+        }
+        QVERIFY(target);
+        groups->selectStyleRow(target);
+        groups->validate();
+        QVERIFY(!groups->isVisible());
+        QVERIFY(cellText(row, "Groupe") != oldGroup);
+        const QColor newFill = groupFill(row);
+        QVERIFY(newFill != oldFill);
+        QCOMPARE(piper->image().pixelColor(centre), newFill);
+        QVERIFY(m_startUp->session()->document.modified);
+    }
+
+    // The window as the user sees it (saved for a person to look at): the drawing in the box,
+    // the options and commands whole beside it, the groups' colours on the picture.
+    void screenshotShowsTheDiagram()
+    {
+        PiperWindow* piper = openPiper();
+        QVERIFY(piper);
+        QVERIFY(vsq::test::saveScreenshot(piper, QStringLiteral("piper_window")));
+        const QImage picture = vsq::test::windowPicture(piper);
+        // The window shows its own drawing: the visible part of the box is the image.
+        QWidget* viewport = piper->scrollArea()->viewport();
+        QWidget* area = piper->drawingArea();
+        int same = 0, compared = 0;
+        for (int y = 0; y < viewport->height(); y += 7)
+            for (int x = 0; x < viewport->width(); x += 7) {
+                const QPoint inArea = area->mapFrom(viewport, QPoint(x, y));
+                if (!area->rect().contains(inArea))
+                    continue;
+                ++compared;
+                if (vsq::test::shownColour(picture, viewport, QPoint(x, y)) ==
+                    piper->image().pixelColor(inArea))
+                    ++same;
+            }
+        QVERIFY(compared > 1000);
+        QCOMPARE(same, compared);
+        // Every command whole, none covered or cut.
+        for (QWidget* button : {static_cast<QWidget*>(piper->validateButton()),
+                                static_cast<QWidget*>(piper->zoomInButton()),
+                                static_cast<QWidget*>(piper->zoomOutButton()),
+                                static_cast<QWidget*>(piper->printButton()),
+                                static_cast<QWidget*>(piper->saveImageButton()),
+                                static_cast<QWidget*>(piper->clipboardButton()),
+                                static_cast<QWidget*>(piper->tableButton()),
+                                static_cast<QWidget*>(piper->quitButton())})
+            QVERIFY2(vsq::test::shownWhole(button, 2), qPrintable(button->objectName()));
+        // The options panel's last line inside the window.
+        QWidget* legend = piper->legendBox();
+        QVERIFY(legend->isVisible());
+        QVERIFY(piper->rect().contains(QRect(legend->mapTo(piper, QPoint(0, 0)), legend->size())));
+        // The drawing shows the fill colour of every group that has analyses on it.
+        QSet<QRgb> fills;
+        for (const auto& point : piper->diagram().cationPoints())
+            fills.insert(groupFill(point.row).rgb());
+        QVERIFY(fills.size() >= 2);
+        QSet<QRgb> shown;
+        const QImage& image = piper->image();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                shown.insert(image.pixel(x, y));
+        for (QRgb fill : fills)
+            QVERIFY2(shown.contains(fill), qPrintable(QColor(fill).name()));
+        // The ion labels and titles are black on white: far more white than anything else.
+        QVERIFY(inkedPixels(image) < image.width() * image.height() / 2);
     }
 
     // "Enregistrer l'image" in each format: a typed foreign extension is replaced by the chosen
