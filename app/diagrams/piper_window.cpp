@@ -15,12 +15,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -40,6 +43,8 @@ constexpr platform::Rgb kPickedTriangle{0, 255, 255};
 // Sizes typed in the panel, thousandths of the drawing width: a size above this fills the
 // drawing many times over.
 constexpr int kLargestSize = 1000;
+// The "Fonte" button's text, points.
+constexpr int kFontButtonPoints = 12;
 
 template <typename Value, size_t N>
 void fillChoices(QComboBox* combo, const std::array<engine::OptionChoice<Value>, N>& choices)
@@ -64,6 +69,11 @@ PiperWindow::PiperWindow(AppSession& session, InterfaceTexts& texts, QWidget* pa
 {
     m_diagram = std::make_unique<diagrams::PiperDiagram>(session.document, session.species,
                                                          &texts.table());
+    fontChooser = [this](QFont& font) {
+        bool chosen = false;
+        font = QFontDialog::getFont(&chosen, font, this);
+        return chosen;
+    };
     setOptionsPanel(buildOptions());
     readOptions();
     refreshTitle();
@@ -205,7 +215,24 @@ QWidget* PiperWindow::buildOptions()
     });
     layout->addWidget(m_waterTypesBefore, line++, 0, 1, 3);
     layout->addWidget(m_waterTypesAfter, line++, 0, 1, 3);
+    m_font = new QPushButton(QStringLiteral("Fonte"), panel);
+    m_font->setFont(QFont(QString::fromStdString(defaults.font), kFontButtonPoints));
+    connect(m_font, &QPushButton::clicked, this, [this] { chooseFont(); });
+    layout->addWidget(m_font, line++, 0, 1, 3);
     return panel;
+}
+
+void PiperWindow::chooseFont()
+{
+    QFont font = m_font->font();
+    if (!fontChooser(font))
+        return;
+    // The button shows the face at a readable size, and takes its name as caption.
+    font.setPointSize(kFontButtonPoints);
+    m_font->setFont(font);
+    m_font->setText(font.family());
+    m_diagram->options().font = font.family().toStdString();
+    redraw();
 }
 
 void PiperWindow::readOptions()

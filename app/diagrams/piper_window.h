@@ -11,7 +11,9 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QFont;
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
 
 namespace vsq::app {
@@ -38,6 +40,11 @@ public:
     QCheckBox* legendBox() const { return m_legend; }
     QComboBox* labelChoice() const { return m_labels; }
     QCheckBox* circlesBox() const { return m_circles; }
+    QPushButton* fontButton() const { return m_font; }
+    // "Fonte": the font dialog, then the chosen face on the button and in the drawing.
+    void chooseFont();
+    // Replaceable for tests: the font dialog (false cancels).
+    std::function<bool(QFont& font)> fontChooser;
 
     // The right button on the drawing: the analysis whose point (cation, anion or diamond) lies
     // nearest to `at` (image pixels) is picked; its row in the table is selected, the sample
@@ -89,6 +96,7 @@ private:
     QCheckBox* m_proportionalArea = nullptr;
     QCheckBox* m_waterTypesBefore = nullptr;
     QCheckBox* m_waterTypesAfter = nullptr;
+    QPushButton* m_font = nullptr;
     int m_pickedRow = 0;
     char m_pickedLetter = 'C';
 };

@@ -30,6 +30,7 @@
 #include <QMimeData>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QXmlStreamReader>
 #include <QMenu>
 #include <QMenuBar>
@@ -260,6 +261,57 @@ private slots:
         QVERIFY(width <= 150 && width > 150 * 10 / 12);
         QCOMPARE(piper->image().width(), width);
         QVERIFY(inkedPixels(piper->image()) > 0);
+    }
+
+    // The wheel zooms only with the main window's "Zoom par molette": down in, up out.
+    void wheelZoomsWithTheOption()
+    {
+        PiperWindow* piper = openPiper();
+        QVERIFY(piper);
+        QAction* wheelZoom = nullptr;
+        for (QAction* menu : m_window->menuBar()->actions())
+            if (menu->menu())
+                for (QAction* action : menu->menu()->actions())
+                    if (action->text() == QStringLiteral("Zoom par molette"))
+                        wheelZoom = action;
+        QVERIFY(wheelZoom && !wheelZoom->isChecked());
+        QWidget* viewport = piper->scrollArea()->viewport();
+        const auto turn = [viewport](int delta) {
+            const QPointF at(50, 50);
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+        };
+        turn(-120);
+        QCOMPARE(piper->image().width(), 972);
+        wheelZoom->setChecked(true);
+        turn(-120);
+        QCOMPARE(piper->image().width(), 1166);
+        turn(120);
+        QCOMPARE(piper->image().width(), 971);
+    }
+
+    // "Fonte": the chosen face draws the texts and names the button; a cancelled dialog keeps
+    // the drawing as it was.
+    void fontChangesTheTexts()
+    {
+        PiperWindow* piper = openPiper();
+        QVERIFY(piper);
+        const QImage before = piper->image();
+        piper->fontChooser = [](QFont&) { return false; };
+        piper->fontButton()->click();
+        QCOMPARE(piper->image(), before);
+        piper->fontChooser = [](QFont& font) {
+            font = QFont(QStringLiteral("DejaVu Serif"));
+            return true;
+        };
+        piper->fontButton()->click();
+        QCOMPARE(piper->fontButton()->text(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(piper->fontButton()->font().pointSize(), 12);
+        QCOMPARE(piper->diagram().options().font, std::string("DejaVu Serif"));
+        // Serifs change the titles' and labels' pixels, not the points.
+        QVERIFY(piper->image() != before);
+        QCOMPARE(piper->image().size(), before.size());
     }
 
     // The left button drags the drawing: the box scrolls against the hand, two thirds of the
