@@ -286,6 +286,8 @@ bool DiagramWindow::print()
     }
     m_status->setText(m_texts.text(1238) + QLatin1Char(' ') + target);
     m_session.settings.lastImageDirectory = QFileInfo(target).absolutePath().toStdString();
+    (void)m_session.parameters.set(io::settings_key::kLastImageDirectory,
+                                   m_session.settings.lastImageDirectory);
     return true;
 }
 

@@ -219,6 +219,8 @@ bool ImageExportDialog::exportPicture()
     m_status->setText(m_texts.text(vector ? 641 : 717));
     m_fileStatus->setText(file);
     m_session.settings.lastImageDirectory = path.parent_path().string();
+    (void)m_session.parameters.set(io::settings_key::kLastImageDirectory,
+                                   m_session.settings.lastImageDirectory);
     return true;
 }
 

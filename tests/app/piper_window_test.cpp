@@ -44,6 +44,7 @@ using vsq::app::ImageExportDialog;
 using vsq::app::MainWindow;
 using vsq::app::PiperWindow;
 using vsq::app::StartUp;
+using vsq::test::DialogAnswerer;
 using vsq::test::kExample;
 using vsq::test::ProgramDirectory;
 
@@ -261,6 +262,32 @@ private slots:
         QVERIFY(width <= 150 && width > 150 * 10 / 12);
         QCOMPARE(piper->image().width(), width);
         QVERIFY(inkedPixels(piper->image()) > 0);
+    }
+
+    // "Quitter" is the program's exit: after its confirmation the program ends, and the
+    // folder of the last exported picture is kept in the parameter file.
+    void quitEndsTheProgramAndKeepsTheImageFolder()
+    {
+        PiperWindow* piper = openPiper();
+        QVERIFY(piper);
+        QTemporaryDir folder;
+        piper->saveImageButton()->click();
+        piper->exportDialog()->chooseSaveFile = [&](const QString&, const QString&,
+                                                    const QString&) {
+            return folder.filePath(QStringLiteral("piper"));
+        };
+        piper->exportDialog()->sizeField()->setValue(10);
+        QVERIFY(piper->exportDialog()->exportPicture());
+        m_startUp->session()->document.modified = false;
+        DialogAnswerer answers({'O'});
+        piper->quitButton()->click();
+        QCOMPARE(answers.answered(), 1);
+        QVERIFY(m_window->ended());
+        QVERIFY(!piper->isVisible());
+        const QByteArray parameters =
+            contentOf(m_directory->qpath() + QStringLiteral("/~vasquels.~prm"));
+        QVERIFY(parameters.contains("rep_image"));
+        QVERIFY(parameters.contains(folder.path().toUtf8()));
     }
 
     // The wheel zooms only with the main window's "Zoom par molette": down in, up out.
