@@ -643,7 +643,8 @@ private slots:
         dialog->extensionChoice()->button(2)->click();
         QVERIFY(!dialog->exportPicture());
         QVERIFY(dialog->isVisible());
-        QVERIFY(!dialog->status()->text().isEmpty());
+        // The message names the file it could not write.
+        QVERIFY2(dialog->status()->text().contains(missing), qPrintable(dialog->status()->text()));
         QVERIFY(dialog->fileStatus()->text().isEmpty());
         QVERIFY(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
