@@ -992,6 +992,9 @@ void MainWindow::openPiper()
             // The area of the picked point: C, A or L (the diamond).
             m_groupWindow->area()->setCurrentIndex(letter == 'C' ? 0 : letter == 'A' ? 1 : 2);
         };
+        m_piper->openBatchGroupWindow = [this](const std::vector<int>& rows) {
+            m_groupWindow->openForBatch(rows, m_session.document.piper.styles);
+        };
     }
     // The Piper is drawn square.
     diagrams::DrawingSize& size = DiagramWindow::drawingSize();

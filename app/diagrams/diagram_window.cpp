@@ -209,10 +209,22 @@ bool DiagramWindow::zoomOut()
     return true;
 }
 
+bool DiagramWindow::leftPressedOnDrawing(QPoint, Qt::KeyboardModifiers)
+{
+    return false;
+}
+
+void DiagramWindow::movedOnDrawing(QPoint, Qt::MouseButtons) {}
+
+void DiagramWindow::releasedOnDrawing(QPoint, Qt::MouseButton) {}
+
+void DiagramWindow::resetTools() {}
+
 void DiagramWindow::backToTable()
 {
     m_dragging = false;
     m_area->unsetCursor();
+    resetTools();
     emit tableRequested();
 }
 
@@ -318,7 +330,10 @@ bool DiagramWindow::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         m_last = mouse->globalPosition().toPoint();
-        if (mouse->button() == Qt::LeftButton) {
+        if (mouse->button() == Qt::LeftButton &&
+            leftPressedOnDrawing(mouse->position().toPoint(), mouse->modifiers())) {
+            m_toolHeld = true;
+        } else if (mouse->button() == Qt::LeftButton) {
             m_dragging = true;
             m_area->setCursor(Qt::PointingHandCursor);
         } else {
@@ -343,14 +358,20 @@ bool DiagramWindow::eventFilter(QObject* watched, QEvent* event)
             vertical->setValue(vertical->value() - moved.y() * 1000 / width * 2 / 3);
         }
         m_last = now;
+        movedOnDrawing(at, mouse->buttons());
         return true;
     }
-    case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && m_toolHeld) {
+            m_toolHeld = false;
+            releasedOnDrawing(mouse->position().toPoint(), mouse->button());
+        } else if (mouse->button() == Qt::LeftButton) {
             m_dragging = false;
             m_area->unsetCursor();
         }
         return true;
+    }
     default:
         return QWidget::eventFilter(watched, event);
     }

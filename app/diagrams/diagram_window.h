@@ -88,6 +88,14 @@ protected:
     virtual void drawOn(platform::Canvas& canvas, char mode, int height, int width) = 0;
     // A button other than the left one pressed on the drawing at `at` (image pixels).
     virtual void pressedOnDrawing(QPoint at, Qt::MouseButton button);
+    // The left button pressed on the drawing (with the keyboard's modifiers): true when the
+    // diagram's tool takes the press, false to drag the drawing.
+    virtual bool leftPressedOnDrawing(QPoint at, Qt::KeyboardModifiers modifiers);
+    // The pointer moved over the drawing, or a button taken by the diagram released.
+    virtual void movedOnDrawing(QPoint at, Qt::MouseButtons buttons);
+    virtual void releasedOnDrawing(QPoint at, Qt::MouseButton button);
+    // "Tableau" and Esc: a diagram's tools go back to their first state.
+    virtual void resetTools();
     // The options panel of the diagram, above the frame's buttons.
     void setOptionsPanel(QWidget* panel);
     // The screen image itself, for marks drawn over the last drawing (a picked triangle).
@@ -126,6 +134,7 @@ private:
     QPushButton* m_table = nullptr;
     QPushButton* m_quit = nullptr;
     bool m_dragging = false;
+    bool m_toolHeld = false; // the left button went to the diagram's tool
     bool m_placed = false;
     QPoint m_last; // global pixels of the last mouse move
 };

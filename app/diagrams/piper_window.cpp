@@ -7,7 +7,11 @@
 
 #include "engine/canonical_columns.h"
 #include "engine/document.h"
+#include "engine/groups/group_style.h"
 #include "engine/number_format.h"
+#include "engine/text_util.h"
+
+#include "diagrams/frame/frame_units.h"
 
 #include "platform/qt/painter_canvas.h"
 
@@ -17,6 +21,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDialog>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -37,6 +43,10 @@ namespace {
 
 // A pick reaches points whose squared distance to the pointer is below this, pixels^2.
 constexpr long long kPickBound = 500000;
+// A label is taken for moving within this squared distance of the pointer, pixels^2.
+constexpr long long kLabelBound = 1000;
+// Width of the dot that paints the batch, thousandths of the drawing width.
+constexpr int kBatchDot = 20;
 // The triangle joining a picked analysis' three points, drawn in XOR.
 constexpr platform::Rgb kPickedTriangle{0, 255, 255};
 
@@ -69,6 +79,13 @@ PiperWindow::PiperWindow(AppSession& session, InterfaceTexts& texts, QWidget* pa
 {
     m_diagram = std::make_unique<diagrams::PiperDiagram>(session.document, session.species,
                                                          &texts.table());
+    confirmLabelReset = [this] {
+        return MessageDialog::askOnce(this->texts(), this,
+                                      MessageDialog::Question(QStringLiteral("Piper"),
+                                                              this->texts().text(752),
+                                                              QStringLiteral("ON"))) ==
+               engine::Answer::Yes;
+    };
     fontChooser = [this](QFont& font) {
         bool chosen = false;
         font = QFontDialog::getFont(&chosen, font, this);
@@ -219,7 +236,220 @@ QWidget* PiperWindow::buildOptions()
     m_font->setFont(QFont(QString::fromStdString(defaults.font), kFontButtonPoints));
     connect(m_font, &QPushButton::clicked, this, [this] { chooseFont(); });
     layout->addWidget(m_font, line++, 0, 1, 3);
+    layout->addWidget(buildTools(panel), line++, 0, 1, 3);
     return panel;
+}
+
+QWidget* PiperWindow::buildTools(QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_tools = new QButtonGroup(box);
+    const QString captions[] = {QStringLiteral("Déplacement du dessin"),
+                                QStringLiteral("Déplacement de la légende"),
+                                QStringLiteral("Déplacement des étiquettes"),
+                                QStringLiteral("Affectation par lot")};
+    for (int i = 0; i < 4; ++i) {
+        auto* button = new QRadioButton(captions[i], box);
+        button->setChecked(i == 0);
+        m_tools->addButton(button, i);
+        layout->addWidget(button);
+        if (i == static_cast<int>(PiperTool::Labels)) {
+            m_resetLabels = new QPushButton(captions[i], box);
+            m_resetLabels->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+            connect(m_resetLabels, &QPushButton::clicked, this, [this] { resetLabels(); });
+            layout->addWidget(m_resetLabels);
+        }
+    }
+    m_heldLabel = new QLabel(this);
+    m_heldLabel->setStyleSheet(QStringLiteral("background: yellow"));
+    InterfaceTexts::keepText(m_heldLabel);
+    m_heldLabel->hide();
+    return box;
+}
+
+PiperTool PiperWindow::tool() const
+{
+    return static_cast<PiperTool>(std::clamp(m_tools->checkedId(), 0, 3));
+}
+
+void PiperWindow::resetTools()
+{
+    m_tools->button(static_cast<int>(PiperTool::Drawing))->setChecked(true);
+    m_heldRow = 0;
+    m_batchPainting = false;
+    m_heldLabel->hide();
+    drawingArea()->unsetCursor();
+}
+
+void PiperWindow::resetLabels()
+{
+    if (!confirmLabelReset || !confirmLabelReset())
+        return;
+    engine::Document& document = m_session.document;
+    if (!document.labels.cation.empty() || !document.labels.anion.empty() ||
+        !document.labels.diamond.empty())
+        document.modified = true;
+    document.labels.cation.clear();
+    document.labels.anion.clear();
+    document.labels.diamond.clear();
+    redraw();
+}
+
+const diagrams::PiperPoint* PiperWindow::nearestLabel(QPoint at) const
+{
+    const int width = image().width(); // pixels
+    const diagrams::PiperPoint* nearest = nullptr;
+    long long best = kLabelBound; // pixels^2
+    for (const auto* list : {&m_diagram->cationPoints(), &m_diagram->anionPoints(),
+                             &m_diagram->diamondPoints()})
+        for (const diagrams::PiperPoint& point : *list) {
+            // A moved label is reached at its own place; the screen has no print margin.
+            const platform::Point place =
+                point.labelMoved ? platform::Point{diagrams::toPixels(point.label.x, width),
+                                                   diagrams::toPixels(point.label.y, width)}
+                                 : point.position;
+            const long long dx = place.x - at.x();
+            const long long dy = place.y - at.y();
+            if (dx * dx + dy * dy < best) {
+                best = dx * dx + dy * dy;
+                nearest = &point;
+            }
+        }
+    return nearest;
+}
+
+void PiperWindow::moveLabel(int row, char letter, platform::Point point, platform::Point to)
+{
+    engine::LabelPositions& labels = m_session.document.labels;
+    std::vector<engine::LabelPosition>& set = letter == 'C'   ? labels.cation
+                                              : letter == 'A' ? labels.anion
+                                                              : labels.diamond;
+    auto found = std::find_if(set.begin(), set.end(),
+                              [row](const engine::LabelPosition& l) { return l.row == row; });
+    if (found == set.end())
+        found = set.insert(set.end(), engine::LabelPosition{});
+    found->row = row;
+    found->pointX = point.x;
+    found->pointY = point.y;
+    found->labelX = to.x;
+    found->labelY = to.y;
+    found->letter = std::string(1, letter == 'B' ? 'L' : letter);
+    m_session.document.modified = true;
+}
+
+void PiperWindow::paintBatchDot(QPoint at)
+{
+    QImage& image = screenImage();
+    const int diameter = std::max(1, diagrams::toPixels(kBatchDot, image.width())); // pixels
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgb(m_batchColour));
+    painter.drawEllipse(at, diameter / 2, diameter / 2);
+    painter.end();
+    // The colour the image really holds is the one the batch is read with.
+    if (image.rect().contains(at))
+        m_batchColour = image.pixel(at);
+    refreshImage();
+}
+
+std::vector<int> PiperWindow::batchRows() const
+{
+    std::vector<int> rows;
+    const QImage& picture = image();
+    for (const auto* list : {&m_diagram->cationPoints(), &m_diagram->anionPoints(),
+                             &m_diagram->diamondPoints()})
+        for (const diagrams::PiperPoint& point : *list) {
+            const QPoint at(point.position.x, point.position.y);
+            if (picture.rect().contains(at) &&
+                (picture.pixel(at) & 0xFFFFFF) == (m_batchColour & 0xFFFFFF))
+                rows.push_back(point.row);
+        }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+bool PiperWindow::leftPressedOnDrawing(QPoint at, Qt::KeyboardModifiers modifiers)
+{
+    if (tool() == PiperTool::Batch || (modifiers & Qt::ControlModifier)) {
+        m_batchPainting = true;
+        paintBatchDot(at);
+        return true;
+    }
+    switch (tool()) {
+    case PiperTool::Drawing:
+        return false;
+    case PiperTool::Legend:
+        drawingArea()->setCursor(Qt::SizeAllCursor);
+        return true;
+    case PiperTool::Labels: {
+        const diagrams::PiperPoint* held = nearestLabel(at);
+        if (!held)
+            return true;
+        m_heldRow = held->row;
+        m_heldLetter = held->letter;
+        m_heldPoint = held->position;
+        m_pressedAt = at;
+        const engine::AnalysisTable& table = m_session.document.table;
+        const auto cell = [&table, this](std::string_view column) {
+            const int c = table.findColumn(column);
+            return c < 0 ? QString()
+                         : QString::fromStdString(
+                               std::string(engine::trimmed(table.cell(m_heldRow, c))));
+        };
+        m_heldLabel->setText(QChar::fromLatin1(m_heldLetter == 'B' ? 'L' : m_heldLetter) +
+                             QLatin1Char(' ') + cell(engine::header::number) +
+                             QLatin1Char(' ') + cell(engine::header::name));
+        m_heldLabel->adjustSize();
+        m_heldLabel->move(drawingArea()->mapTo(this, at + QPoint(0, 20)));
+        m_heldLabel->show();
+        m_heldLabel->raise();
+        drawingArea()->setCursor(Qt::DragMoveCursor);
+        return true;
+    }
+    case PiperTool::Batch:
+        break;
+    }
+    return true;
+}
+
+void PiperWindow::movedOnDrawing(QPoint at, Qt::MouseButtons buttons)
+{
+    if (m_batchPainting && (buttons & Qt::LeftButton))
+        paintBatchDot(at);
+    if (m_heldRow > 0)
+        m_heldLabel->move(drawingArea()->mapTo(this, at + QPoint(0, 20)));
+}
+
+void PiperWindow::releasedOnDrawing(QPoint at, Qt::MouseButton)
+{
+    const int width = image().width(); // pixels
+    const platform::Point to{diagrams::toThousandths(at.x(), width),
+                             diagrams::toThousandths(at.y(), width)};
+    drawingArea()->unsetCursor();
+    if (m_batchPainting) {
+        m_batchPainting = false;
+        return;
+    }
+    if (tool() == PiperTool::Legend) {
+        if (to.x > 0 && to.x < 1000 && to.y > 0 && to.y < 1000) {
+            m_diagram->options().legendPosition = to;
+            redraw();
+        }
+        return;
+    }
+    if (m_heldRow > 0) {
+        m_heldLabel->hide();
+        const int row = m_heldRow;
+        m_heldRow = 0;
+        // A release where the label was taken leaves it there.
+        if (m_pressedAt == at)
+            return;
+        moveLabel(row, m_heldLetter, m_heldPoint, to);
+        redraw();
+    }
 }
 
 void PiperWindow::chooseFont()
@@ -285,8 +515,14 @@ void PiperWindow::refreshTitle()
 
 void PiperWindow::pressedOnDrawing(QPoint at, Qt::MouseButton button)
 {
-    if (button == Qt::RightButton)
-        pick(at);
+    if (button != Qt::RightButton)
+        return;
+    if (tool() == PiperTool::Batch || (QGuiApplication::keyboardModifiers() & Qt::ControlModifier)) {
+        if (openBatchGroupWindow)
+            openBatchGroupWindow(batchRows());
+        return;
+    }
+    pick(at);
 }
 
 bool PiperWindow::pick(QPoint at)

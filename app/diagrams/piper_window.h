@@ -6,12 +6,17 @@
 
 #include "diagrams/piper/piper_diagram.h"
 
+#include <QPoint>
+#include <QRgb>
+
 #include <memory>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QFont;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -19,6 +24,9 @@ class QSpinBox;
 namespace vsq::app {
 
 struct AppSession;
+
+// What a left drag on the drawing does.
+enum class PiperTool { Drawing, Legend, Labels, Batch };
 
 class PiperWindow : public DiagramWindow {
     Q_OBJECT
@@ -55,17 +63,46 @@ public:
     int pickedRow() const { return m_pickedRow; }
     char pickedLetter() const { return m_pickedLetter; }
 
+    // The tools: "Déplacement du dessin", "Déplacement de la légende", "Déplacement des
+    // étiquettes" and "Affectation par lot", ids in PiperTool order; the second "Déplacement des
+    // étiquettes" button puts the moved labels back.
+    QButtonGroup* toolChoice() const { return m_tools; }
+    PiperTool tool() const;
+    QPushButton* resetLabelsButton() const { return m_resetLabels; }
+    // After the question (language text 752), every moved label goes back beside its point.
+    void resetLabels();
+    // Replaceable for tests: the label reset question (false: No).
+    std::function<bool()> confirmLabelReset;
+    // The analyses that the batch colour covers on the screen image: any of the three points
+    // of an analysis under a pixel of that colour puts it in the batch.
+    std::vector<int> batchRows() const;
+    // The batch colour, read back from the image after each dot.
+    QRgb batchColour() const { return m_batchColour; }
+
     // Set by the main window: selects an analysis row in the table; opens the group window on
     // an analysis for one of its points ('C', 'A', 'B').
     std::function<void(int row)> selectAnalysis;
     std::function<void(int row, char letter)> openGroupWindow;
+    // Opens the group window in batch mode on the rows painted over.
+    std::function<void(const std::vector<int>& rows)> openBatchGroupWindow;
 
 protected:
     void drawOn(platform::Canvas& canvas, char mode, int height, int width) override;
     void pressedOnDrawing(QPoint at, Qt::MouseButton button) override;
+    bool leftPressedOnDrawing(QPoint at, Qt::KeyboardModifiers modifiers) override;
+    void movedOnDrawing(QPoint at, Qt::MouseButtons buttons) override;
+    void releasedOnDrawing(QPoint at, Qt::MouseButton button) override;
+    void resetTools() override;
 
 private:
     QWidget* buildOptions();
+    QWidget* buildTools(QWidget* parent);
+    // A dot of the batch colour at `at`, image pixels.
+    void paintBatchDot(QPoint at);
+    // The nearest point whose label lies within reach of `at` (image pixels); none: nullptr.
+    const diagrams::PiperPoint* nearestLabel(QPoint at) const;
+    // Stores the label of (row, letter) as moved to `to`, thousandths.
+    void moveLabel(int row, char letter, platform::Point point, platform::Point to);
     QSpinBox* sizeField(QWidget* parent, int value, int maximum);
 
     AppSession& m_session;
@@ -97,8 +134,17 @@ private:
     QCheckBox* m_waterTypesBefore = nullptr;
     QCheckBox* m_waterTypesAfter = nullptr;
     QPushButton* m_font = nullptr;
+    QButtonGroup* m_tools = nullptr;
+    QPushButton* m_resetLabels = nullptr;
+    QLabel* m_heldLabel = nullptr; // the yellow panel of a label being moved
     int m_pickedRow = 0;
     char m_pickedLetter = 'C';
+    int m_heldRow = 0; // analysis row of the label being moved, 0 for none
+    char m_heldLetter = 'C';
+    platform::Point m_heldPoint;     // its point, pixels
+    QPoint m_pressedAt;              // where it was taken, pixels
+    bool m_batchPainting = false;    // the left button paints the batch colour
+    QRgb m_batchColour = qRgb(2, 1, 255);
 };
 
 } // namespace vsq::app

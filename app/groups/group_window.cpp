@@ -130,8 +130,30 @@ GroupWindow::GroupWindow(engine::Document& document, InterfaceTexts& texts, QWid
 
 GroupWindow::~GroupWindow() = default;
 
+void GroupWindow::openForBatch(std::vector<int> rows, const engine::TextGrid& styles)
+{
+    m_batch = true;
+    m_batchRows = std::move(rows);
+    m_row = 0;
+    m_styles = styles;
+    engine::copyLegendToStyles(m_document.legend, m_styles);
+    m_model->reload();
+    m_number->setText(m_texts.text(549));
+    m_name->clear();
+    m_group->clear();
+    m_marks->setText(m_texts.text(536));
+    selectStyleRow(1);
+    show();
+    keepOnScreen(this);
+    raise();
+    activateWindow();
+    m_view->setFocus();
+}
+
 void GroupWindow::openFor(int row, const engine::TextGrid& styles)
 {
+    m_batch = false;
+    m_batchRows.clear();
     m_row = row;
     m_styles = styles;
     // The groups' names and legend texts are the legend table's: the calling window's copy
@@ -167,7 +189,21 @@ void GroupWindow::selectStyleRow(int row)
 void GroupWindow::validate()
 {
     const QModelIndex current = m_view->currentIndex();
-    if (m_row >= 1 && current.isValid()) {
+    if (m_batch && current.isValid()) {
+        // Analyses without a group, or of a group that is not shown, keep theirs.
+        engine::AnalysisTable& table = m_document.table;
+        const int column = table.groupColumn();
+        const std::string& chosen = m_styles[static_cast<size_t>(current.row() + 1)][0];
+        for (int row : m_batchRows) {
+            const int style = engine::styleRowOfGroup(m_styles, table.cell(row, column));
+            if (style > 0 && engine::isFlagSet(engine::gridCell(
+                                 m_styles, static_cast<size_t>(style), engine::styleColumn::kShown)))
+                table.setCell(row, column, chosen);
+        }
+        m_batch = false;
+        m_batchRows.clear();
+        emit changed();
+    } else if (m_row >= 1 && current.isValid()) {
         engine::AnalysisTable& table = m_document.table;
         table.setCell(m_row, table.groupColumn(),
                       m_styles[static_cast<size_t>(current.row() + 1)][0]);
@@ -180,16 +216,28 @@ void GroupWindow::markLabel(bool show)
 {
     engine::AnalysisTable& table = m_document.table;
     const int column = table.findColumn("Piper");
-    if (m_row < 1 || column < 0)
+    if (column < 0 || (!m_batch && m_row < 1))
         return;
-    std::string marks(engine::trimmed(table.cell(m_row, column)));
     const char letter = m_area->currentText().toStdString().front();
-    const size_t at = marks.find(letter);
-    if (show && at == std::string::npos)
-        marks.push_back(letter);
-    else if (!show && at != std::string::npos)
-        marks = engine::trim(marks.erase(at, 1));
-    table.setCell(m_row, column, marks);
+    const std::vector<int> rows = m_batch ? m_batchRows : std::vector<int>{m_row};
+    for (int row : rows) {
+        std::string marks(engine::trimmed(table.cell(row, column)));
+        const size_t at = marks.find(letter);
+        if (show && at == std::string::npos)
+            marks.push_back(letter);
+        else if (!show && at != std::string::npos)
+            marks = engine::trim(marks.erase(at, 1));
+        if (m_batch) {
+            // A batch writes the marks in one order, each letter once.
+            std::string ordered;
+            for (char c : {'C', 'A', 'L'})
+                if (marks.find(c) != std::string::npos ||
+                    marks.find(static_cast<char>(c + ('a' - 'A'))) != std::string::npos)
+                    ordered.push_back(c);
+            marks = ordered;
+        }
+        table.setCell(row, column, marks);
+    }
     emit changed();
 }
 

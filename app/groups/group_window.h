@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -31,7 +32,10 @@ public:
     // Shows the window for analysis `row` (single mode), its style table a copy of `styles`
     // with the legend table's group names and legend texts.
     void openFor(int row, const engine::TextGrid& styles);
-    // "Ok" and the double-click: the analysis takes the "Gr." text of the selected style row.
+    // Batch mode: the window for the analyses `rows`; "n°" reads language text 549.
+    void openForBatch(std::vector<int> rows, const engine::TextGrid& styles);
+    bool batchMode() const { return m_batch; }
+    // "Ok" and the double-click (single mode): the analysis takes the "Gr." text of the selected style row.
     void validate();
     // "afficher" / "Effacer": the area letter in or out of the analysis' "Piper" marks.
     void markLabel(bool show);
@@ -66,6 +70,8 @@ private:
     QLabel* m_marks = nullptr;
     QComboBox* m_area = nullptr;
     int m_row = 0;
+    bool m_batch = false;
+    std::vector<int> m_batchRows; // analysis rows of the batch
 };
 
 } // namespace vsq::app

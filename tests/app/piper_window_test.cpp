@@ -138,6 +138,35 @@ private:
         return piper;
     }
 
+    // A cation point with no point of another analysis within `reach` pixels on both axes,
+    // drawn in its group's fill colour; nullptr when there is none.
+    const vsq::diagrams::PiperPoint* isolatedCationPoint(PiperWindow* piper, int reach)
+    {
+        const auto& diagram = piper->diagram();
+        std::vector<vsq::diagrams::PiperPoint> all;
+        for (const auto* list :
+             {&diagram.cationPoints(), &diagram.anionPoints(), &diagram.diamondPoints()})
+            all.insert(all.end(), list->begin(), list->end());
+        for (const auto& point : diagram.cationPoints()) {
+            bool alone = true;
+            for (const auto& other : all)
+                if (other.row != point.row &&
+                    std::abs(other.position.x - point.position.x) < reach &&
+                    std::abs(other.position.y - point.position.y) < reach)
+                    alone = false;
+            if (alone && piper->image().pixelColor(point.position.x, point.position.y) ==
+                             groupFill(point.row))
+                return &point;
+        }
+        return nullptr;
+    }
+
+    // Ink in the box of `size` pixels whose top left corner is `corner`.
+    static int inkIn(const QImage& image, QPoint corner, QSize size)
+    {
+        return inkedPixels(image.copy(QRect(corner, size)));
+    }
+
 private slots:
     void init()
     {
@@ -500,6 +529,161 @@ private slots:
         QVERIFY(newFill != oldFill);
         QCOMPARE(piper->image().pixelColor(centre), newFill);
         QVERIFY(m_startUp->session()->document.modified);
+    }
+
+    // "Déplacement des étiquettes": a label dragged to an empty place is drawn there, with its
+    // place kept in thousandths through redraws and zooms, until the reset puts it back beside
+    // its point (only once the user says Yes).
+    void movesALabelAndResetsIt()
+    {
+        PiperWindow* piper = openPiper();
+        QVERIFY(piper);
+        const auto* chosen = isolatedCationPoint(piper, 15);
+        QVERIFY(chosen);
+        const int row = chosen->row;
+        const QPoint point(chosen->position.x, chosen->position.y);
+        auto& document = m_startUp->session()->document;
+        auto& table = document.table;
+        table.setCell(row, table.findColumn("Piper"), "C");
+        QVERIFY(!cellText(row, vsq::engine::header::name).trimmed().isEmpty());
+        document.modified = false;
+        piper->redraw();
+
+        const int width = piper->image().width(); // pixels
+        // Right of the diamond's top, under the title: blank paper.
+        const QPoint target(width * 800 / 1000, width * 150 / 1000);
+        const QSize box(60, 20); // pixels, the start of the label text
+        QCOMPARE(inkIn(piper->image(), target, box), 0);
+
+        piper->toolChoice()->button(static_cast<int>(vsq::app::PiperTool::Labels))->click();
+        QTest::mousePress(piper->drawingArea(), Qt::LeftButton, {}, point + QPoint(3, 2));
+        QVERIFY(!piper->dragging());
+        QTest::mouseRelease(piper->drawingArea(), Qt::LeftButton, {}, target);
+
+        const vsq::platform::Point expected{target.x() * 1000 / width, target.y() * 1000 / width};
+        QCOMPARE(document.labels.cation.size(), size_t{1});
+        QCOMPARE(document.labels.cation[0].row, row);
+        QCOMPARE(document.labels.cation[0].letter, std::string("C"));
+        QCOMPARE(document.labels.cation[0].labelX, expected.x);
+        QCOMPARE(document.labels.cation[0].labelY, expected.y);
+        QVERIFY(document.modified);
+        QVERIFY(inkIn(piper->image(), target, box) > 20);
+
+        // Another drawing, at another size, keeps the label where it was put.
+        QVERIFY(piper->zoomIn());
+        const auto& points = piper->diagram().cationPoints();
+        const auto moved = std::find_if(points.begin(), points.end(),
+                                        [row](const auto& p) { return p.row == row; });
+        QVERIFY(moved != points.end());
+        QVERIFY(moved->labelMoved);
+        QCOMPARE(moved->label.x, expected.x);
+        QCOMPARE(moved->label.y, expected.y);
+        const int zoomed = piper->image().width(); // pixels
+        QVERIFY(inkIn(piper->image(), QPoint(expected.x * zoomed / 1000, expected.y * zoomed / 1000),
+                      box) > 20);
+        QVERIFY(piper->zoomOut());
+
+        // No keeps the label; Yes puts it back beside its point.
+        for (const bool yes : {false, true}) {
+            piper->confirmLabelReset = [yes] { return yes; };
+            piper->resetLabelsButton()->click();
+            QCOMPARE(document.labels.cation.empty(), yes);
+            QCOMPARE(inkIn(piper->image(), target, box) == 0, yes);
+        }
+        QVERIFY(!piper->diagram().cationPoints().empty());
+        for (const auto& p : piper->diagram().cationPoints())
+            QVERIFY(!p.labelMoved);
+    }
+
+    // "Déplacement de la légende": a release inside the drawing moves the legend there; one
+    // outside leaves it.
+    void movesTheLegend_data()
+    {
+        QTest::addColumn<int>("x"); // thousandths
+        QTest::addColumn<int>("y");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("inside") << 600 << 450 << true;
+        QTest::newRow("left of the drawing") << -20 << 450 << false;
+        QTest::newRow("below the drawing") << 600 << 1010 << false;
+    }
+    void movesTheLegend()
+    {
+        QFETCH(int, x);
+        QFETCH(int, y);
+        QFETCH(bool, moves);
+        PiperWindow* piper = openPiper();
+        QVERIFY(piper);
+        const QImage before = piper->image();
+        const int width = before.width(); // pixels
+        piper->toolChoice()->button(static_cast<int>(vsq::app::PiperTool::Legend))->click();
+        QTest::mousePress(piper->drawingArea(), Qt::LeftButton, {}, QPoint(width / 2, width / 2));
+        QVERIFY(!piper->dragging());
+        const QPoint release(x * width / 1000, y * width / 1000); // pixels
+        QTest::mouseRelease(piper->drawingArea(), Qt::LeftButton, {}, release);
+        const auto position = piper->diagram().options().legendPosition;
+        if (moves) {
+            // The release pixel taken back to thousandths, rounded down.
+            QCOMPARE(position.x, release.x() * 1000 / width);
+            QCOMPARE(position.y, release.y() * 1000 / width);
+            QVERIFY(std::abs(position.x - x) <= 1 && std::abs(position.y - y) <= 1);
+            // The legend's old corner is blank now.
+            QVERIFY(inkIn(piper->image(), QPoint(width * 40 / 1000, width * 80 / 1000),
+                          QSize(40, 20)) <
+                    inkIn(before, QPoint(width * 40 / 1000, width * 80 / 1000), QSize(40, 20)));
+        } else {
+            QCOMPARE(position.x, 50);
+            QCOMPARE(position.y, 85);
+            QCOMPARE(piper->image(), before);
+        }
+    }
+
+    // "Affectation par lot": the dot painted over one analysis' point puts it, and only it, in
+    // the batch; the right click opens the group window in batch mode, whose group goes to
+    // that analysis alone. "Tableau" gives the drawing tool back.
+    void assignsAGroupByBatch()
+    {
+        PiperWindow* piper = openPiper();
+        QVERIFY(piper);
+        const auto* chosen = isolatedCationPoint(piper, 25);
+        QVERIFY(chosen);
+        const int row = chosen->row;
+        const QPoint point(chosen->position.x, chosen->position.y);
+        piper->toolChoice()->button(static_cast<int>(vsq::app::PiperTool::Batch))->click();
+        QTest::mousePress(piper->drawingArea(), Qt::LeftButton, {}, point);
+        QVERIFY(!piper->dragging());
+        QTest::mouseRelease(piper->drawingArea(), Qt::LeftButton, {}, point);
+        QCOMPARE(piper->image().pixel(point), piper->batchColour());
+        QCOMPARE(piper->batchRows(), std::vector<int>{row});
+
+        // The group of every other analysis, to see that none changes.
+        QStringList others;
+        const int count = m_startUp->session()->document.table.analysisCount();
+        for (int r = 1; r <= count; ++r)
+            others << (r == row ? QString() : cellText(r, "Groupe"));
+
+        QTest::mousePress(piper->drawingArea(), Qt::RightButton, {}, point + QPoint(40, 40));
+        vsq::app::GroupWindow* groups = m_window->groupWindow();
+        QVERIFY(groups->isVisible());
+        QVERIFY(groups->batchMode());
+        const QString oldGroup = cellText(row, "Groupe");
+        int target = 0;
+        for (int r = 1; r <= groups->styles()->model()->rowCount() && !target; ++r) {
+            const QString group = groups->styles()->model()->index(r - 1, 0).data().toString();
+            if (group.trimmed() != oldGroup.trimmed() && groupFillIf(row, group).isValid())
+                target = r;
+        }
+        QVERIFY(target);
+        const QString newGroup = groups->styles()->model()->index(target - 1, 0).data().toString();
+        groups->selectStyleRow(target);
+        groups->validate();
+        QVERIFY(!groups->batchMode());
+        QCOMPARE(cellText(row, "Groupe"), newGroup);
+        for (int r = 1; r <= count; ++r)
+            if (r != row)
+                QCOMPARE(cellText(r, "Groupe"), others[r - 1]);
+
+        piper->tableButton()->click();
+        QCOMPARE(piper->tool(), vsq::app::PiperTool::Drawing);
     }
 
     // The window as the user sees it (saved for a person to look at): the drawing in the box,
