@@ -1002,7 +1002,7 @@ void MainWindow::openPiper()
     centralWidget()->setEnabled(false);
     menuBar()->setEnabled(false);
     backupSave();
-    m_piper->refreshTitle();
+    m_piper->refreshFromDocument();
     m_piper->show();
     m_piper->raise();
     m_piper->activateWindow();

@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -168,7 +169,15 @@ QWidget* PiperWindow::buildOptions()
     layout->addWidget(m_secondTitle, line, 0);
     m_secondTitleText = new QLineEdit(panel);
     InterfaceTexts::keepText(m_secondTitleText);
-    connect(m_secondTitleText, &QLineEdit::editingFinished, this, changed);
+    // The second title is the data file's: kept in the document, saved with it.
+    connect(m_secondTitleText, &QLineEdit::editingFinished, this, [this, changed] {
+        const std::string text = m_secondTitleText->text().toStdString();
+        if (text != m_session.document.piper.secondTitle) {
+            m_session.document.piper.secondTitle = text;
+            m_session.document.modified = true;
+        }
+        changed();
+    });
     layout->addWidget(m_secondTitleText, line++, 1, 1, 2);
     m_legend = check(QStringLiteral("Légende"), defaults.showLegend);
     layout->addWidget(m_legend, line, 0);
@@ -500,6 +509,14 @@ void PiperWindow::readOptions()
     o.waterTypes = m_waterTypesBefore->isChecked()  ? diagrams::WaterTypes::BeforePoints
                    : m_waterTypesAfter->isChecked() ? diagrams::WaterTypes::AfterPoints
                                                     : diagrams::WaterTypes::None;
+}
+
+void PiperWindow::refreshFromDocument()
+{
+    const QSignalBlocker blocker(m_secondTitleText);
+    m_secondTitleText->setText(QString::fromStdString(m_session.document.piper.secondTitle));
+    readOptions();
+    refreshTitle();
 }
 
 void PiperWindow::refreshTitle()

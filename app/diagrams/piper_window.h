@@ -37,6 +37,9 @@ public:
     diagrams::PiperDiagram& diagram() { return *m_diagram; }
     // " P i p e r  (" + the data file's name + ")".
     void refreshTitle();
+    // The settings that the data file keeps (the second title) into the panel, and the title.
+    void refreshFromDocument();
+    QLineEdit* secondTitleField() const { return m_secondTitleText; }
     // The options panel's controls into the diagram's options.
     void readOptions();
 

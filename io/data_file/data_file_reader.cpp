@@ -461,6 +461,9 @@ Result<ImportSummary> readDataLines(const Lines& lines, const std::string& path,
     ImportSummary summary;
     summary.analyses = *rows;
     if (options.withSettings) {
+        // Moved labels name rows of the table just read: those held for another table go, and
+        // a file without label blocks (or ending before them) has none.
+        document.labels = {};
         auto settings = readSettings(cursor, document, options.feedback);
         summary.lines = cursor.lineNumber();
         if (!settings)

@@ -18,6 +18,10 @@
 
 #include "diagrams/frame/drawing_size.h"
 
+#include "engine/document.h"
+#include "io/data_file/data_file_reader.h"
+#include "io/data_file/data_file_writer.h"
+
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -27,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -684,6 +689,48 @@ private slots:
 
         piper->tableButton()->click();
         QCOMPARE(piper->tool(), vsq::app::PiperTool::Drawing);
+    }
+
+    // A moved label and the second title go into the data file and come back from it; the
+    // panel shows the second title the document holds each time the window opens.
+    void keepsMovedLabelsAndTheSecondTitleInTheDataFile()
+    {
+        PiperWindow* piper = openPiper();
+        QVERIFY(piper);
+        auto& document = m_startUp->session()->document;
+        QCOMPARE(piper->secondTitleField()->text(),
+                 QString::fromStdString(document.piper.secondTitle));
+        piper->secondTitleField()->setFocus();
+        // Typed text with an accent: the test's keyboard knows ASCII only.
+        piper->secondTitleField()->setText(QStringLiteral("Campagne été 2016"));
+        QTest::keyClick(piper->secondTitleField(), Qt::Key_Return);
+        QCOMPARE(document.piper.secondTitle, std::string("Campagne été 2016"));
+
+        const auto* chosen = isolatedCationPoint(piper, 15);
+        QVERIFY(chosen);
+        const int row = chosen->row;
+        const QPoint point(chosen->position.x, chosen->position.y);
+        const int width = piper->image().width(); // pixels
+        const QPoint target(width * 820 / 1000, width * 170 / 1000);
+        piper->toolChoice()->button(static_cast<int>(vsq::app::PiperTool::Labels))->click();
+        QTest::mousePress(piper->drawingArea(), Qt::LeftButton, {}, point);
+        QTest::mouseRelease(piper->drawingArea(), Qt::LeftButton, {}, target);
+
+        const auto path = m_directory->path() / "labels.vsq";
+        QVERIFY(vsq::io::writeDataFile(document, path).has_value());
+        vsq::engine::Document read;
+        QVERIFY(vsq::io::DataFileReader().read(path, read, {}).has_value());
+        QCOMPARE(read.piper.secondTitle, std::string("Campagne été 2016"));
+        QCOMPARE(read.labels.cation.size(), size_t{1});
+        QCOMPARE(read.labels.cation[0].row, row);
+        QCOMPARE(read.labels.cation[0].labelX, target.x() * 1000 / width);
+        QCOMPARE(read.labels.cation[0].labelY, target.y() * 1000 / width);
+
+        // Another title in the document is in the panel when the window opens again.
+        piper->tableButton()->click();
+        document.piper.secondTitle = "Forages";
+        m_window->piperButton()->click();
+        QCOMPARE(piper->secondTitleField()->text(), QStringLiteral("Forages"));
     }
 
     // The window as the user sees it (saved for a person to look at): the drawing in the box,

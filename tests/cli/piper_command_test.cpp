@@ -262,6 +262,60 @@ TEST(PiperCli, ChoicesChangeThePointsAndOneTriangleLeavesTheOthersEmpty)
     EXPECT_GT(moved, 0);
 }
 
+TEST(PiperCli, AStoredMovedLabelIsDrawnWhereTheFileKeepsIt)
+{
+    test::TempDir dir;
+    engine::Document document;
+    ASSERT_TRUE(io::DataFileReader().read(kExample, document, {}).has_value());
+    // Only analysis 1 writes its cation label.
+    const int marks = document.table.findColumn("Piper");
+    ASSERT_GE(marks, 0);
+    for (int row = 1; row <= document.table.analysisCount(); ++row)
+        document.table.setCell(row, marks, row == 1 ? "C" : "");
+    ASSERT_FALSE(std::string(engine::trimmed(
+                     document.table.cell(1, document.table.findColumn("Nom"))))
+                     .empty());
+    document.labels = {};
+    ASSERT_TRUE(io::writeDataFile(document, dir / "beside.vsq").has_value());
+    // Right of the diamond's top, under the title: blank paper, thousandths.
+    const int labelX = 800, labelY = 150;
+    document.labels.cation.push_back({1, 0, 0, labelX, labelY, "C"});
+    ASSERT_TRUE(io::writeDataFile(document, dir / "moved.vsq").has_value());
+
+    const auto draw = [&](const std::string& name) {
+        CliRun run = runCli({"diagram", "piper", (dir / (name + ".vsq")).string(), "-o",
+                             (dir / (name + ".png")).string(), "--points",
+                             (dir / (name + ".tsv")).string()},
+                            dir);
+        EXPECT_EQ(run.status, kExitOk) << run.err;
+        return QImage(QString::fromStdString((dir / (name + ".png")).string()));
+    };
+    const QImage beside = draw("beside");
+    const QImage moved = draw("moved");
+    ASSERT_FALSE(beside.isNull());
+    ASSERT_EQ(beside.size(), moved.size());
+    const auto ink = [](const QImage& image, int x, int y, int w, int h) { // pixels
+        int inked = 0;
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i)
+                inked += (image.pixel(i, j) & 0xFFFFFF) != 0xFFFFFF;
+        return inked;
+    };
+    const int side = beside.width(); // pixels
+    const int x = labelX * side / 1000, y = labelY * side / 1000;
+    EXPECT_EQ(ink(beside, x, y, 80, 30), 0);
+    EXPECT_GT(ink(moved, x, y, 80, 30), 40) << "the label text at its stored place";
+
+    // The label left the point's side; the point itself stays where it was.
+    const auto rows = tsv(fileBytes(dir / "beside.tsv"));
+    const auto movedRows = tsv(fileBytes(dir / "moved.tsv"));
+    ASSERT_GT(rows.size(), 1u);
+    ASSERT_EQ(rows[1][0], "1");
+    EXPECT_EQ(rows[1], movedRows[1]);
+    const int px = std::stoi(rows[1][9]) * side / 1000, py = std::stoi(rows[1][10]) * side / 1000;
+    EXPECT_LT(ink(moved, px + 15, py, 60, 25), ink(beside, px + 15, py, 60, 25));
+}
+
 TEST(PiperCli, BadRequestsWriteNothing)
 {
     test::TempDir dir;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace vsq::io {
 namespace {
 
@@ -149,6 +151,70 @@ TEST(DataFile, ReadAndWrittenBackIsIdenticalByteForByte)
 
 // Tabs in cells (the Ryznar/Langelier cell, a pasted label) stay inside their item: every table
 // line has the header's item count and reads back to the same texts.
+// Each Piper label set alone: its blocks come back in order with their letter, the other sets
+// stay empty, labels held before the reading are replaced; a file that ends before the label
+// section reads without labels.
+struct LabelSetCase {
+    const char* name;
+    std::vector<engine::LabelPosition> engine::LabelPositions::*set;
+    const char* letter;
+};
+
+class DataFileLabels : public ::testing::TestWithParam<LabelSetCase> {};
+
+TEST_P(DataFileLabels, EachPiperSetReadsBackAloneAndReplacesTheHeldOnes)
+{
+    const LabelSetCase& c = GetParam();
+    test::TempDir dir;
+    Document original = sampleDocument();
+    original.labels = {};
+    // Rows 3 and 1, in that order; pixels then thousandths.
+    (original.labels.*c.set) = {{3, 412, 388, 820, 145, c.letter}, {1, 97, 601, 40, 960, c.letter}};
+    const std::string bytes = writeToBytes(original, dir, "labels.vsq");
+
+    Document read;
+    read.labels.cation = {{2, 1, 1, 1, 1, "C"}};
+    read.labels.xy = {{2, 1, 1, 1, 1, ""}};
+    auto result = readFile(dir / "labels.vsq", read);
+    ASSERT_TRUE(result.has_value()) << result.error().message;
+    for (auto set : {&engine::LabelPositions::anion, &engine::LabelPositions::diamond,
+                     &engine::LabelPositions::cation, &engine::LabelPositions::xy}) {
+        const auto& got = read.labels.*set;
+        if (set != c.set) {
+            EXPECT_TRUE(got.empty());
+            continue;
+        }
+        ASSERT_EQ(got.size(), 2u);
+        const std::int64_t expected[2][5] = {{3, 412, 388, 820, 145}, {1, 97, 601, 40, 960}};
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(got[i].row, expected[i][0]);
+            EXPECT_EQ(got[i].pointX, expected[i][1]);
+            EXPECT_EQ(got[i].pointY, expected[i][2]);
+            EXPECT_EQ(got[i].labelX, expected[i][3]);
+            EXPECT_EQ(got[i].labelY, expected[i][4]);
+            EXPECT_EQ(got[i].letter, c.letter);
+        }
+    }
+
+    // The same file cut before its label section (Windows-1252 marker).
+    const size_t section = bytes.find("& piper \xE9tiquettes xy_i_A");
+    ASSERT_NE(section, std::string::npos);
+    std::ofstream(dir / "older.vsq", std::ios::binary) << bytes.substr(0, section);
+    Document older;
+    older.labels.diamond = {{2, 1, 1, 1, 1, "L"}};
+    result = readFile(dir / "older.vsq", older);
+    ASSERT_TRUE(result.has_value()) << result.error().message;
+    EXPECT_EQ(older.piper.title, original.piper.title);
+    EXPECT_TRUE(older.labels.anion.empty() && older.labels.diamond.empty() &&
+                older.labels.cation.empty() && older.labels.xy.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, DataFileLabels,
+                         ::testing::Values(LabelSetCase{"cation", &engine::LabelPositions::cation, "C"},
+                                           LabelSetCase{"anion", &engine::LabelPositions::anion, "A"},
+                                           LabelSetCase{"diamond", &engine::LabelPositions::diamond, "L"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(DataFile, CellsHoldingTabsKeepTheirPlace)
 {
     test::TempDir dir;
