@@ -1,12 +1,10 @@
 // Drawing the Piper diagram of many analyses into a 1502 x 1502 PNG and into SVG: the time
 // should grow in proportion to the number of analyses.
-#include "real_analyses.h"
+#include "kwale_document.h"
 
 #include "diagrams/piper/piper_diagram.h"
 
 #include "platform/qt/picture_render.h"
-
-#include "io/text_table/text_table_reader.h"
 
 #include "engine/document.h"
 #include "engine/species_table.h"
@@ -16,8 +14,6 @@
 #include <QGuiApplication>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 
@@ -28,27 +24,10 @@ const vsq::engine::Document& analyses(int count)
 {
     static std::map<int, std::unique_ptr<vsq::engine::Document>> documents;
     auto& document = documents[count];
-    if (document)
-        return *document;
-    document = std::make_unique<vsq::engine::Document>();
-    const vsq::bench::RealAnalyses real = vsq::bench::readKwale();
-    const auto path = std::filesystem::temp_directory_path() / "vsq_diagram_bench.txt";
-    std::string text = "#unit=mg/L\nGroupe";
-    const auto& columns = vsq::bench::kKwaleColumns;
-    for (const auto& column : columns)
-        text += std::string("\t") + column.first;
-    text += "\n";
-    for (int r = 0; r < count && !real.rows.empty(); ++r) {
-        text += std::to_string(r % 10 + 1);
-        for (const auto& column : columns) {
-            const std::string value = real.field(static_cast<size_t>(r), column.second);
-            text += "\t" + (value == "NA" ? std::string() : value);
-        }
-        text += "\n";
+    if (!document) {
+        document = std::make_unique<vsq::engine::Document>();
+        vsq::bench::readKwaleAnalyses(*document, count);
     }
-    std::ofstream(path, std::ios::binary) << text;
-    (void)vsq::io::TextTableReader().read(path, *document, {});
-    std::filesystem::remove(path);
     return *document;
 }
 
