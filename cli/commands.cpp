@@ -269,15 +269,6 @@ private:
     engine::RunSummary m_summary;
 };
 
-std::string lowerExtension(const std::string& path)
-{
-    std::string ext = std::filesystem::path(path).extension().string();
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return ext;
-}
-
 // Writes the document as .vsq, .txt or .tsv; the exit status.
 int writeOutput(Document& document, const OutputOptions& output, std::FILE* err)
 {
@@ -630,6 +621,15 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
     if (valueCommand->parsed())
         return value(valueOptions, column, valueUnit, executable, out, err);
     return summary(summaryOptions, executable, out, err);
+}
+
+std::string lowerExtension(const std::string& path)
+{
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return ext;
 }
 
 } // namespace vsq::cli

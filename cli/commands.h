@@ -17,4 +17,7 @@ inline constexpr int kExitInput = 2; // a file that cannot be read, written or u
 int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
         const std::string& executable = {});
 
+// The extension of `path` in lower case, with its dot (".vsq"), or empty.
+std::string lowerExtension(const std::string& path);
+
 } // namespace vsq::cli

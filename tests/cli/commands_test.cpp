@@ -10,6 +10,8 @@
 #include "tests/support/numbers.h"
 #include "tests/support/temp_dir.h"
 
+#include "cli_run.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -30,36 +32,8 @@ namespace {
 
 const std::string kShared = VSQ_SHARED_DATA_DIR;
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readAll(std::FILE* f)
-{
-    std::rewind(f);
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        text.append(buffer, n);
-    std::fclose(f);
-    return text;
-}
-
-// Runs the command line in this process, with an empty program directory.
-CliRun runCli(std::vector<std::string> args, const test::TempDir& dir)
-{
-    args.insert(args.begin(), {"--program-dir", dir.path().string()});
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    CliRun run;
-    run.status = vsq::cli::run(args, out, err);
-    run.out = readAll(out);
-    run.err = readAll(err);
-    return run;
-}
+using test_support::CliRun;
+using test_support::runCli;
 
 TEST(Cli, ConvertsALaboratoryTextTableIntoADataFile)
 {

@@ -13,6 +13,8 @@
 
 #include "tests/support/temp_dir.h"
 
+#include "cli_run.h"
+
 #include <QImage>
 #include <QXmlStreamReader>
 
@@ -27,34 +29,8 @@ namespace {
 
 const std::string kExample = std::string(VSQ_DATA_DIR) + "/examples/exemple.vsq";
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readAll(std::FILE* f)
-{
-    std::rewind(f);
-    std::string text;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-        text.append(buffer, n);
-    std::fclose(f);
-    return text;
-}
-
-CliRun runCli(std::vector<std::string> args, const test::TempDir& dir)
-{
-    args.insert(args.begin(), {"--program-dir", dir.path().string()});
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    CliRun run;
-    run.status = vsq::cli::run(args, out, err);
-    run.out = readAll(out);
-    run.err = readAll(err);
-    return run;
-}
+using test_support::CliRun;
+using test_support::runCli;
 
 std::string fileBytes(const std::filesystem::path& path)
 {
