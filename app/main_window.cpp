@@ -11,6 +11,7 @@
 #include "grid/analysis_table_model.h"
 #include "grid/column_widths.h"
 #include "grid/grid_controls.h"
+#include "groups/group_style_grid.h"
 #include "groups/group_window.h"
 #include "groups/legend_panel.h"
 #include "gui_feedback.h"
@@ -359,6 +360,8 @@ void MainWindow::buildPanels()
     connect(m_groupWindow, &GroupWindow::changed, this, [this, repaintGroups] {
         repaintGroups();
         m_legend->reload();
+        if (m_piper)
+            m_piper->styleGrid()->reload();
         if (m_piper && m_piper->isVisible())
             m_piper->redraw();
     });
@@ -995,6 +998,12 @@ void MainWindow::openPiper()
         m_piper->openBatchGroupWindow = [this](const std::vector<int>& rows) {
             m_groupWindow->openForBatch(rows, m_session.document.piper.styles);
         };
+        // The Piper's style grid writes the legend texts and the group colours.
+        connect(m_piper.get(), &PiperWindow::groupStylesChanged, this, [this] {
+            m_legend->reload();
+            m_model->rowsChanged(0, m_model->rowCount() - 1);
+            setModified(true);
+        });
     }
     // The Piper is drawn square.
     diagrams::DrawingSize& size = DiagramWindow::drawingSize();

@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLayoutItem>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QFileDialog>
@@ -28,6 +29,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
+#include <QFrame>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -130,7 +132,7 @@ DiagramWindow::DiagramWindow(AppSession& session, InterfaceTexts& texts, QWidget
         connect(button, &QPushButton::clicked, this, action);
         return button;
     };
-    m_validate = addButton(QStringLiteral("Valider"), [this] { redraw(); });
+    m_validate = addButton(QStringLiteral("Valider"), [this] { validate(); });
     m_zoomIn = addButton(QStringLiteral("+"), [this] { zoomIn(); });
     m_zoomOut = addButton(QStringLiteral("-"), [this] { zoomOut(); });
     m_print = addButton(QStringLiteral("Imprimer"), [this] { print(); });
@@ -150,6 +152,12 @@ DiagramWindow::DiagramWindow(AppSession& session, InterfaceTexts& texts, QWidget
     m_status->setWordWrap(true);
     InterfaceTexts::keepText(m_status);
     m_commands->addWidget(m_status);
+    for (QLabel*& line : m_help) {
+        line = new QLabel(side);
+        line->setWordWrap(true);
+        InterfaceTexts::keepText(line);
+        m_commands->addWidget(line);
+    }
     m_side->addStretch(1);
     m_side->addLayout(m_commands);
     m_side->addWidget(m_table);
@@ -162,7 +170,47 @@ DiagramWindow::~DiagramWindow() = default;
 
 void DiagramWindow::setOptionsPanel(QWidget* panel)
 {
-    m_side->insertWidget(0, panel);
+    m_optionsScroll = new QScrollArea(this);
+    m_optionsScroll->setWidgetResizable(true);
+    m_optionsScroll->setFrameShape(QFrame::NoFrame);
+    m_optionsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_optionsScroll->setWidget(panel);
+    // The panel's own width, the scroll bar beside it when it is needed.
+    m_optionsScroll->setMinimumWidth(panel->sizeHint().width() +
+                                     m_optionsScroll->verticalScrollBar()->sizeHint().width());
+    // The panel takes the height the buttons leave, in place of the empty stretch.
+    if (QLayoutItem* stretch = m_side->itemAt(0); stretch && stretch->spacerItem())
+        delete m_side->takeAt(0);
+    m_side->insertWidget(0, m_optionsScroll, 1);
+}
+
+void DiagramWindow::setControlHelp(QWidget* control, int first)
+{
+    m_controlHelp[control] = first;
+    control->installEventFilter(this);
+}
+
+void DiagramWindow::showHelp(int first)
+{
+    for (int i = 0; i < 3; ++i) {
+        const QString text = m_texts.text(first + i);
+        QLabel* line = m_help[static_cast<size_t>(i)];
+        if (line->text() != text)
+            line->setText(text);
+    }
+}
+
+Qt::CursorShape DiagramWindow::toolCursor() const
+{
+    return Qt::ArrowCursor;
+}
+
+void DiagramWindow::validate()
+{
+    if (m_keepsScroll)
+        m_validatedScroll = QPoint(m_scroll->horizontalScrollBar()->value(),
+                                   m_scroll->verticalScrollBar()->value());
+    redraw();
 }
 
 void DiagramWindow::redraw()
@@ -174,6 +222,11 @@ void DiagramWindow::redraw()
     });
     QApplication::restoreOverrideCursor();
     m_area->setFixedSize(m_image.size());
+    m_area->setCursor(toolCursor());
+    if (m_keepsScroll && m_validatedScroll) {
+        m_scroll->horizontalScrollBar()->setValue(m_validatedScroll->x());
+        m_scroll->verticalScrollBar()->setValue(m_validatedScroll->y());
+    }
     m_information->hide();
     m_area->update();
 }
@@ -223,8 +276,8 @@ void DiagramWindow::resetTools() {}
 void DiagramWindow::backToTable()
 {
     m_dragging = false;
-    m_area->unsetCursor();
     resetTools();
+    m_area->setCursor(toolCursor());
     emit tableRequested();
 }
 
@@ -307,6 +360,10 @@ void DiagramWindow::pressedOnDrawing(QPoint, Qt::MouseButton) {}
 
 bool DiagramWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Enter) {
+        if (const auto help = m_controlHelp.find(watched); help != m_controlHelp.end())
+            showHelp(help->second);
+    }
     if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
         // The information panel keeps its place from the box's lower right corner.
         const QSize box = m_scroll->viewport()->size();
@@ -368,7 +425,7 @@ bool DiagramWindow::eventFilter(QObject* watched, QEvent* event)
             releasedOnDrawing(mouse->position().toPoint(), mouse->button());
         } else if (mouse->button() == Qt::LeftButton) {
             m_dragging = false;
-            m_area->unsetCursor();
+            m_area->setCursor(toolCursor());
         }
         return true;
     }
@@ -401,7 +458,7 @@ void DiagramWindow::keyPressEvent(QKeyEvent* event)
     }
     switch (event->key()) {
     case Qt::Key_F4:
-        redraw();
+        validate();
         return;
     case Qt::Key_PageDown:
         zoomIn();

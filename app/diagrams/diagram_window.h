@@ -11,7 +11,10 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <array>
 #include <functional>
+#include <optional>
+#include <unordered_map>
 
 class QLabel;
 class QPrinter;
@@ -34,7 +37,9 @@ public:
     // The one drawing size of the program, pixels: first a square of 27/30 of the screen.
     static diagrams::DrawingSize& drawingSize();
 
-    // "Valider" and F4: the screen image drawn again at the current size.
+    // "Valider" and F4: the scroll position remembered (when the window keeps it), then redraw().
+    void validate();
+    // The screen image drawn again at the current size.
     void redraw();
     // "+" (Page Down) and "-" (Page Up): one zoom step and a redraw; beyond the limits a beep
     // and nothing else. False when refused.
@@ -51,6 +56,8 @@ public:
     // The screen image of the last drawing, W x H pixels.
     const QImage& image() const { return m_image; }
     QScrollArea* scrollArea() const { return m_scroll; }
+    // The options panel's scroll box.
+    QScrollArea* optionsScroll() const { return m_optionsScroll; }
     QWidget* drawingArea() const { return m_area; }
     // The panel of the picked analysis, hidden until a pick.
     QLabel* sampleInformation() const { return m_information; }
@@ -65,6 +72,11 @@ public:
     QPushButton* clipboardButton() const { return m_clipboard; }
     ImageExportDialog* exportDialog() const { return m_export; }
     QLabel* status() const { return m_status; }
+    // The help box: three lines that tell what the control under the pointer does.
+    QLabel* helpLine(int line) const { return m_help[static_cast<size_t>(line)]; }
+    // Language texts first, first + 1 and first + 2 into the three lines; a line is rewritten
+    // only when its text changes.
+    void showHelp(int first);
     QPushButton* quitButton() const { return m_quit; }
     bool dragging() const { return m_dragging; }
 
@@ -96,8 +108,15 @@ protected:
     virtual void releasedOnDrawing(QPoint at, Qt::MouseButton button);
     // "Tableau" and Esc: a diagram's tools go back to their first state.
     virtual void resetTools();
-    // The options panel of the diagram, above the frame's buttons.
+    // The options panel of the diagram, above the frame's buttons; it scrolls when the screen is
+    // too small for it.
     void setOptionsPanel(QWidget* panel);
+    // The pointer over `control` shows language texts first to first + 2 in the help box.
+    void setControlHelp(QWidget* control, int first);
+    // Each rebuilt image scrolls back to the place remembered by the last "Valider".
+    void setKeepsScrollPosition(bool keeps) { m_keepsScroll = keeps; }
+    // The drawing's cursor when no button is held (the diagram's current tool).
+    virtual Qt::CursorShape toolCursor() const;
     // The screen image itself, for marks drawn over the last drawing (a picked triangle).
     QImage& screenImage() { return m_image; }
     void refreshImage();
@@ -119,6 +138,11 @@ private:
     QImage m_image;
     ImageExportDialog* m_export = nullptr;
     QLabel* m_status = nullptr;
+    std::array<QLabel*, 3> m_help{};
+    std::unordered_map<const QObject*, int> m_controlHelp; // control -> its first help text
+    QScrollArea* m_optionsScroll = nullptr;
+    bool m_keepsScroll = false;
+    std::optional<QPoint> m_validatedScroll; // scroll bar values at the last "Valider"
     QPushButton* m_print = nullptr;
     QPushButton* m_saveImage = nullptr;
     QPushButton* m_clipboard = nullptr;

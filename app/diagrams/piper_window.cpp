@@ -3,6 +3,7 @@
 
 #include "app/app_session.h"
 #include "app/dialogs/message_dialog.h"
+#include "app/groups/group_style_grid.h"
 #include "app/texts/interface_texts.h"
 
 #include "engine/canonical_columns.h"
@@ -12,12 +13,15 @@
 #include "engine/text_util.h"
 
 #include "diagrams/frame/frame_units.h"
+#include "diagrams/piper/piper_texts.h"
 
 #include "platform/qt/painter_canvas.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDialog>
@@ -30,6 +34,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QHeaderView>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
@@ -56,6 +62,17 @@ constexpr platform::Rgb kPickedTriangle{0, 255, 255};
 constexpr int kLargestSize = 1000;
 // The "Fonte" button's text, points.
 constexpr int kFontButtonPoints = 12;
+// The options panel's width while it shows the group style grid, pixels.
+constexpr int kStyleGridPanelWidth = 500;
+// The help texts of the drawing and of the group options button.
+constexpr int kDrawingHelp = 351;
+constexpr int kGroupOptionsHelp = 355;
+
+void paintButton(QPushButton* button, platform::Rgb colour)
+{
+    button->setStyleSheet(QStringLiteral("background-color: %1")
+                              .arg(QColor(colour.red, colour.green, colour.blue).name()));
+}
 
 template <typename Value, size_t N>
 void fillChoices(QComboBox* combo, const std::array<engine::OptionChoice<Value>, N>& choices)
@@ -92,8 +109,11 @@ PiperWindow::PiperWindow(AppSession& session, InterfaceTexts& texts, QWidget* pa
         font = QFontDialog::getFont(&chosen, font, this);
         return chosen;
     };
+    colourChooser = [this](const QColor& initial) { return QColorDialog::getColor(initial, this); };
+    setKeepsScrollPosition(true);
     setOptionsPanel(buildOptions());
     readOptions();
+    showViewTitle();
     refreshTitle();
     texts.captionTree(this);
 }
@@ -128,7 +148,7 @@ QWidget* PiperWindow::buildOptions()
         connect(box, &QCheckBox::toggled, this, changed);
         return box;
     };
-    const auto radios = [&](QButtonGroup*& group, const QStringList& captions) {
+    const auto radios = [&](QButtonGroup*& group, const QStringList& captions, auto action) {
         group = new QButtonGroup(panel);
         auto* row = new QHBoxLayout;
         for (int i = 0; i < captions.size(); ++i) {
@@ -137,14 +157,14 @@ QWidget* PiperWindow::buildOptions()
             group->addButton(button, i);
             row->addWidget(button);
         }
-        connect(group, &QButtonGroup::idClicked, this, changed);
+        connect(group, &QButtonGroup::idClicked, this, action);
         layout->addLayout(row, line++, 0, 1, 3);
     };
 
     QStringList views;
     for (const auto& view : diagrams::kPiperViews)
         views << QString::fromUtf8(view.caption.data(), static_cast<qsizetype>(view.caption.size()));
-    radios(m_view, views);
+    radios(m_view, views, [this] { choicesChanged(); });
 
     layout->addWidget(new QLabel(QStringLiteral("Triangle cations"), panel), line, 0);
     m_cations = new QComboBox(panel);
@@ -154,8 +174,8 @@ QWidget* PiperWindow::buildOptions()
     m_anions = new QComboBox(panel);
     fillChoices(m_anions, diagrams::kAnionChoices);
     layout->addWidget(m_anions, line++, 1, 1, 2);
-    connect(m_cations, &QComboBox::currentIndexChanged, this, changed);
-    connect(m_anions, &QComboBox::currentIndexChanged, this, changed);
+    connect(m_cations, &QComboBox::currentIndexChanged, this, [this] { choicesChanged(); });
+    connect(m_anions, &QComboBox::currentIndexChanged, this, [this] { choicesChanged(); });
     m_withoutNitrate = check(QStringLiteral("sans NO3-"), defaults.withoutNitrate);
     layout->addWidget(m_withoutNitrate, line++, 0, 1, 3);
 
@@ -165,6 +185,23 @@ QWidget* PiperWindow::buildOptions()
     layout->addWidget(m_titleSize, line, 1);
     m_titleBold = check(QStringLiteral("Gras"), defaults.titleBold);
     layout->addWidget(m_titleBold, line++, 2);
+    m_titleText = new QLineEdit(panel);
+    InterfaceTexts::keepText(m_titleText);
+    // Each view's title is the data file's: kept in the document, saved with it.
+    connect(m_titleText, &QLineEdit::editingFinished, this, [this, changed] {
+        engine::PiperSettings& piper = m_session.document.piper;
+        const diagrams::PiperView view = m_diagram->options().view;
+        std::string& title = view == diagrams::PiperView::Cations ? piper.cationCaption
+                             : view == diagrams::PiperView::Anions ? piper.anionCaption
+                                                                    : piper.title;
+        const std::string text = m_titleText->text().toStdString();
+        if (text != title) {
+            title = text;
+            m_session.document.modified = true;
+        }
+        changed();
+    });
+    layout->addWidget(m_titleText, line++, 0, 1, 3);
     m_secondTitle = check(QStringLiteral("Titre 2"), defaults.showSecondTitle);
     layout->addWidget(m_secondTitle, line, 0);
     m_secondTitleText = new QLineEdit(panel);
@@ -188,7 +225,7 @@ QWidget* PiperWindow::buildOptions()
     for (const auto& filter : diagrams::kColourFilters)
         filters << QString::fromUtf8(filter.caption.data(),
                                      static_cast<qsizetype>(filter.caption.size()));
-    radios(m_colour, filters);
+    radios(m_colour, filters, changed);
 
     layout->addWidget(new QLabel(QStringLiteral("Tailles"), panel), line, 0);
     m_ionLabelSize = sizeField(panel, defaults.ionLabelSize, kLargestSize);
@@ -212,6 +249,16 @@ QWidget* PiperWindow::buildOptions()
     layout->addWidget(m_labelAngle, line++, 2);
     m_transparentLabels = check(QStringLiteral("Transparent"), defaults.transparentLabels);
     layout->addWidget(m_transparentLabels, line++, 0, 1, 3);
+    // One colour for the point labels and the legend texts instead of each group's border.
+    m_labelColourOn = check(QStringLiteral("Couleur unique"), defaults.labelColour.has_value());
+    layout->addWidget(m_labelColourOn, line, 0, 1, 2);
+    m_labelColour = new QPushButton(panel);
+    paintButton(m_labelColour, m_labelRgb);
+    connect(m_labelColour, &QPushButton::clicked, this, [this, changed] {
+        if (chooseButtonColour(m_labelColour, m_labelRgb))
+            changed();
+    });
+    layout->addWidget(m_labelColour, line++, 2);
 
     m_circles = check(QStringLiteral("Cercles : D,A="), defaults.tdsCircles);
     layout->addWidget(m_circles, line, 0);
@@ -221,7 +268,16 @@ QWidget* PiperWindow::buildOptions()
     connect(m_tdsFactor, &QLineEdit::editingFinished, this, changed);
     layout->addWidget(m_tdsFactor, line++, 2);
     m_circleWidth = sizeField(panel, defaults.circleWidth, 50); // pixels
-    layout->addWidget(m_circleWidth, line, 0);
+    auto* widthRow = new QHBoxLayout;
+    widthRow->addWidget(m_circleWidth);
+    m_circleColour = new QPushButton(panel);
+    paintButton(m_circleColour, defaults.circleColour);
+    connect(m_circleColour, &QPushButton::clicked, this, [this] {
+        if (chooseButtonColour(m_circleColour, m_diagram->options().circleColour))
+            redraw();
+    });
+    widthRow->addWidget(m_circleColour);
+    layout->addLayout(widthRow, line, 0);
     m_circleGroupColour = check(QStringLiteral("Couleur groupe"), defaults.circleGroupColour);
     layout->addWidget(m_circleGroupColour, line, 1);
     m_proportionalArea = check(QStringLiteral("Aire proporrtionnelle"), defaults.proportionalArea);
@@ -246,7 +302,93 @@ QWidget* PiperWindow::buildOptions()
     connect(m_font, &QPushButton::clicked, this, [this] { chooseFont(); });
     layout->addWidget(m_font, line++, 0, 1, 3);
     layout->addWidget(buildTools(panel), line++, 0, 1, 3);
+    layout->addWidget(buildStyleGrid(panel), line++, 0, 1, 3);
     return panel;
+}
+
+QWidget* PiperWindow::buildStyleGrid(QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_groupOptions =
+        new QPushButton(QStringLiteral("Options de formes et de couleurs des groupes"), box);
+    setControlHelp(m_groupOptions, kGroupOptionsHelp);
+    layout->addWidget(m_groupOptions);
+    m_styleGrid = new GroupStyleGrid(m_session.document, m_session.document.piper.styles,
+                                     texts(), box);
+    m_styleGrid->setMinimumHeight(m_styleGrid->verticalHeader()->defaultSectionSize() * 12);
+    m_styleGrid->hide();
+    layout->addWidget(m_styleGrid);
+    connect(m_styleGrid, &GroupStyleGrid::stylesEdited, this, [this] { stylesEdited(); });
+    connect(m_groupOptions, &QPushButton::clicked, this, [this] {
+        // The panel widens to show the grid, and narrows back without it.
+        const bool show = m_styleGrid->isHidden();
+        m_styleGrid->setVisible(show);
+        if (QScrollArea* scroll = optionsScroll()) {
+            static int designWidth = 0;
+            if (designWidth == 0)
+                designWidth = scroll->minimumWidth();
+            scroll->setMinimumWidth(show ? std::max(designWidth, kStyleGridPanelWidth)
+                                         : designWidth);
+        }
+    });
+    return box;
+}
+
+void PiperWindow::stylesEdited()
+{
+    engine::Document& document = m_session.document;
+    // The XY window draws the groups as the Piper does, and the legend shows the same texts.
+    engine::copyStyleRows(document.piper.styles, document.xy.styles);
+    engine::copyStylesToLegend(document.piper.styles, document.legend);
+    document.modified = true;
+    emit groupStylesChanged();
+    redraw();
+}
+
+bool PiperWindow::chooseButtonColour(QPushButton* button, platform::Rgb& colour)
+{
+    const QColor chosen = colourChooser(QColor(colour.red, colour.green, colour.blue));
+    if (!chosen.isValid())
+        return false;
+    colour = platform::Rgb{chosen.red(), chosen.green(), chosen.blue()};
+    paintButton(button, colour);
+    return true;
+}
+
+void PiperWindow::showViewTitle()
+{
+    const engine::PiperSettings& piper = m_session.document.piper;
+    const diagrams::PiperView view = m_diagram->options().view;
+    const std::string& title = view == diagrams::PiperView::Cations  ? piper.cationCaption
+                               : view == diagrams::PiperView::Anions ? piper.anionCaption
+                                                                     : piper.title;
+    const QSignalBlocker blocker(m_titleText);
+    m_titleText->setText(QString::fromStdString(title));
+}
+
+void PiperWindow::choicesChanged()
+{
+    readOptions();
+    const diagrams::PiperOptions& o = m_diagram->options();
+    engine::Document& document = m_session.document;
+    engine::PiperSettings& piper = document.piper;
+    const std::string title = diagrams::titleForChoices(piper.title, o.cations, o.anions);
+    if (title != piper.title) {
+        piper.title = title;
+        document.modified = true;
+    }
+    if (o.view == diagrams::PiperView::Cations) {
+        const std::string caption = diagrams::cationCaptionWhenChosen(
+            piper.cationCaption, texts().text(348).toStdString());
+        if (caption != piper.cationCaption) {
+            piper.cationCaption = caption;
+            document.modified = true;
+        }
+    }
+    showViewTitle();
+    redraw();
 }
 
 QWidget* PiperWindow::buildTools(QWidget* parent)
@@ -263,6 +405,8 @@ QWidget* PiperWindow::buildTools(QWidget* parent)
         auto* button = new QRadioButton(captions[i], box);
         button->setChecked(i == 0);
         m_tools->addButton(button, i);
+        connect(button, &QRadioButton::toggled, this,
+                [this] { drawingArea()->setCursor(toolCursor()); });
         layout->addWidget(button);
         if (i == static_cast<int>(PiperTool::Labels)) {
             m_resetLabels = new QPushButton(captions[i], box);
@@ -289,7 +433,36 @@ void PiperWindow::resetTools()
     m_heldRow = 0;
     m_batchPainting = false;
     m_heldLabel->hide();
-    drawingArea()->unsetCursor();
+    drawingArea()->setCursor(toolCursor());
+}
+
+Qt::CursorShape PiperWindow::toolCursor() const
+{
+    switch (tool()) {
+    case PiperTool::Legend:
+        return Qt::SizeAllCursor;
+    case PiperTool::Labels:
+        return Qt::OpenHandCursor;
+    case PiperTool::Batch:
+        return Qt::CrossCursor;
+    case PiperTool::Drawing:
+        break;
+    }
+    return Qt::ArrowCursor;
+}
+
+void PiperWindow::changeEvent(QEvent* event)
+{
+    DiagramWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    // The second title offers the place of the table when the data file gives none.
+    const engine::Document& document = m_session.document;
+    if (document.piper.secondTitle.empty() && m_secondTitleText->text().isEmpty() &&
+        document.placeTitle != engine::Document().placeTitle && !document.placeTitle.empty()) {
+        m_secondTitleText->setText(QString::fromStdString(document.placeTitle));
+        readOptions();
+    }
 }
 
 void PiperWindow::resetLabels()
@@ -426,6 +599,7 @@ bool PiperWindow::leftPressedOnDrawing(QPoint at, Qt::KeyboardModifiers modifier
 
 void PiperWindow::movedOnDrawing(QPoint at, Qt::MouseButtons buttons)
 {
+    showHelp(kDrawingHelp);
     if (m_batchPainting && (buttons & Qt::LeftButton))
         paintBatchDot(at);
     if (m_heldRow > 0)
@@ -437,7 +611,7 @@ void PiperWindow::releasedOnDrawing(QPoint at, Qt::MouseButton)
     const int width = image().width(); // pixels
     const platform::Point to{diagrams::toThousandths(at.x(), width),
                              diagrams::toThousandths(at.y(), width)};
-    drawingArea()->unsetCursor();
+    drawingArea()->setCursor(toolCursor());
     if (m_batchPainting) {
         m_batchPainting = false;
         return;
@@ -497,6 +671,8 @@ void PiperWindow::readOptions()
     o.labelSize = m_labelSize->value();
     o.labelAngle = m_labelAngle->value();
     o.transparentLabels = m_transparentLabels->isChecked();
+    o.labelColour = m_labelColourOn->isChecked() ? std::optional<platform::Rgb>(m_labelRgb)
+                                                 : std::nullopt;
     o.tdsCircles = m_circles->isChecked();
     // A factor that is not a number keeps the last good one.
     const long double factor =
@@ -516,6 +692,8 @@ void PiperWindow::refreshFromDocument()
     const QSignalBlocker blocker(m_secondTitleText);
     m_secondTitleText->setText(QString::fromStdString(m_session.document.piper.secondTitle));
     readOptions();
+    showViewTitle();
+    m_styleGrid->reload();
     refreshTitle();
 }
 

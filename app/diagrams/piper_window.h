@@ -7,6 +7,7 @@
 #include "diagrams/piper/piper_diagram.h"
 
 #include <QPoint>
+#include <QColor>
 #include <QRgb>
 
 #include <memory>
@@ -24,6 +25,7 @@ class QSpinBox;
 namespace vsq::app {
 
 struct AppSession;
+class GroupStyleGrid;
 
 // What a left drag on the drawing does.
 enum class PiperTool { Drawing, Legend, Labels, Batch };
@@ -40,6 +42,8 @@ public:
     // The settings that the data file keeps (the second title) into the panel, and the title.
     void refreshFromDocument();
     QLineEdit* secondTitleField() const { return m_secondTitleText; }
+    // The title of the chosen view ("Global", "Cations" or "Anions"), kept in the document.
+    QLineEdit* titleField() const { return m_titleText; }
     // The options panel's controls into the diagram's options.
     void readOptions();
 
@@ -52,6 +56,15 @@ public:
     QComboBox* labelChoice() const { return m_labels; }
     QCheckBox* circlesBox() const { return m_circles; }
     QPushButton* fontButton() const { return m_font; }
+    QCheckBox* labelColourBox() const { return m_labelColourOn; }
+    QPushButton* labelColourButton() const { return m_labelColour; }
+    QPushButton* circleColourButton() const { return m_circleColour; }
+    // "Options de formes et de couleurs des groupes": shows or hides the group style grid.
+    QPushButton* groupOptionsButton() const { return m_groupOptions; }
+    GroupStyleGrid* styleGrid() const { return m_styleGrid; }
+    // Replaceable for tests: the colour chooser of the label and circle colours (an invalid
+    // colour cancels).
+    std::function<QColor(const QColor& initial)> colourChooser;
     // "Fonte": the font dialog, then the chosen face on the button and in the drawing.
     void chooseFont();
     // Replaceable for tests: the font dialog (false cancels).
@@ -89,6 +102,11 @@ public:
     // Opens the group window in batch mode on the rows painted over.
     std::function<void(const std::vector<int>& rows)> openBatchGroupWindow;
 
+signals:
+    // The style grid changed a style or a group colour; the XY styles and the legend texts
+    // already follow it.
+    void groupStylesChanged();
+
 protected:
     void drawOn(platform::Canvas& canvas, char mode, int height, int width) override;
     void pressedOnDrawing(QPoint at, Qt::MouseButton button) override;
@@ -96,6 +114,8 @@ protected:
     void movedOnDrawing(QPoint at, Qt::MouseButtons buttons) override;
     void releasedOnDrawing(QPoint at, Qt::MouseButton button) override;
     void resetTools() override;
+    Qt::CursorShape toolCursor() const override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QWidget* buildOptions();
@@ -107,6 +127,15 @@ private:
     // Stores the label of (row, letter) as moved to `to`, thousandths.
     void moveLabel(int row, char letter, platform::Point point, platform::Point to);
     QSpinBox* sizeField(QWidget* parent, int value, int maximum);
+    QWidget* buildStyleGrid(QWidget* parent);
+    // The chosen view's title from the document into the title field.
+    void showViewTitle();
+    // A triangle or view choice changed: the titles follow it, then the drawing.
+    void choicesChanged();
+    // The style grid's edits into the XY styles and the legend.
+    void stylesEdited();
+    // A colour button: the chooser, then the button's colour; false when cancelled.
+    bool chooseButtonColour(QPushButton* button, platform::Rgb& colour);
 
     AppSession& m_session;
     std::unique_ptr<diagrams::PiperDiagram> m_diagram;
@@ -115,6 +144,7 @@ private:
     QComboBox* m_anions = nullptr;
     QCheckBox* m_withoutNitrate = nullptr;
     QCheckBox* m_title = nullptr;
+    QLineEdit* m_titleText = nullptr;
     QSpinBox* m_titleSize = nullptr;
     QCheckBox* m_titleBold = nullptr;
     QCheckBox* m_secondTitle = nullptr;
@@ -137,6 +167,12 @@ private:
     QCheckBox* m_waterTypesBefore = nullptr;
     QCheckBox* m_waterTypesAfter = nullptr;
     QPushButton* m_font = nullptr;
+    QCheckBox* m_labelColourOn = nullptr;
+    QPushButton* m_labelColour = nullptr;
+    platform::Rgb m_labelRgb = diagrams::kNavy;
+    QPushButton* m_circleColour = nullptr;
+    QPushButton* m_groupOptions = nullptr;
+    GroupStyleGrid* m_styleGrid = nullptr;
     QButtonGroup* m_tools = nullptr;
     QPushButton* m_resetLabels = nullptr;
     QLabel* m_heldLabel = nullptr; // the yellow panel of a label being moved

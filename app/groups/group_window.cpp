@@ -3,7 +3,8 @@
 
 #include "app/widgets/screen_fit.h"
 
-#include "app/constants/text_grid_model.h"
+#include "style_table_model.h"
+
 #include "app/texts/interface_texts.h"
 #include "app/widgets/colours.h"
 #include "app/widgets/gradient_background.h"
@@ -28,38 +29,12 @@
 
 namespace vsq::app {
 
-// The style table as the group window shows it: read-only, "Gr." and "Bord" painted with the
-// group's fill and border colours.
-class StyleTableModel : public TextGridModel {
-public:
-    StyleTableModel(engine::TextGrid& styles, const engine::Document& document, QObject* parent)
-        : TextGridModel(styles, 10, parent), m_document(document)
-    {
-        setEditable(false);
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role == Qt::BackgroundRole && index.isValid() && index.column() <= 1) {
-            const auto entry = static_cast<size_t>(index.row() + 1);
-            if (entry < m_document.colours.size())
-                return toQColor(index.column() == 0 ? m_document.colours[entry].fill
-                                                    : m_document.colours[entry].border);
-        }
-        if (role == Qt::ForegroundRole && index.isValid() && index.column() <= 1)
-            return QColor(Qt::black);
-        return TextGridModel::data(index, role);
-    }
-
-private:
-    const engine::Document& m_document;
-};
-
 GroupWindow::GroupWindow(engine::Document& document, InterfaceTexts& texts, QWidget* parent)
     : QWidget(parent, Qt::Window), m_document(document), m_texts(texts)
 {
     setWindowTitle(QStringLiteral("Choix du groupe et affichage"));
     m_styles = engine::PiperSettings::defaultStyleTable();
-    m_model = new StyleTableModel(m_styles, document, this);
+    m_model = new StyleTableModel(m_styles, document, false, this);
     auto* layout = new QVBoxLayout(this);
     auto* identity = new QGridLayout;
     identity->addWidget(new QLabel(QStringLiteral("n°"), this), 0, 0);

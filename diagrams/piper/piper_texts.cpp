@@ -130,4 +130,24 @@ std::vector<Segment> faciesBoundaries(PiperView view)
     return {};
 }
 
+std::string titleForChoices(std::string title, CationChoice cations, AnionChoice anions)
+{
+    const bool marked = title.size() >= kModifiedTitle.size() &&
+                        std::string_view(title).substr(title.size() - kModifiedTitle.size()) ==
+                            kModifiedTitle;
+    const bool usual = cations == CationChoice::CaMg && anions == AnionChoice::ClSo4;
+    if (usual && marked)
+        title.resize(title.size() - kModifiedTitle.size());
+    else if (!usual && !marked)
+        title += kModifiedTitle;
+    return title;
+}
+
+std::string cationCaptionWhenChosen(const std::string& caption, const std::string& languageText)
+{
+    if (languageText.empty() || (!caption.empty() && caption != kDefaultCationCaption))
+        return caption;
+    return languageText;
+}
+
 } // namespace vsq::diagrams

@@ -5,6 +5,7 @@
 #include "piper_geometry.h"
 
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -53,5 +54,15 @@ std::vector<Segment> faciesBoundaries(PiperView view);
 // Shown when a triangle choice other than the first one leaves no example to draw.
 inline constexpr std::string_view kNoWaterTypes =
     " Dans cette configuration il n'y a pas d'exemple de faciès ou de type d'eaux";
+
+// A title whose triangles are not the usual ones says so: a triangle choice other than the first
+// appends kModifiedTitle once; both back on the first remove it.
+inline constexpr std::string_view kModifiedTitle = " (modifié)";
+std::string titleForChoices(std::string title, CationChoice cations, AnionChoice anions);
+
+// The caption the cation view takes when chosen: the language's cation triangle text, unless
+// the user wrote a caption of his own (anything other than the default "Cations" or nothing).
+inline constexpr std::string_view kDefaultCationCaption = "Cations";
+std::string cationCaptionWhenChosen(const std::string& caption, const std::string& languageText);
 
 } // namespace vsq::diagrams

@@ -6,7 +6,9 @@
 #include "app/app_session.h"
 #include "app/diagrams/image_export_dialog.h"
 #include "app/grid/analysis_grid.h"
+#include "app/groups/group_style_grid.h"
 #include "app/groups/group_window.h"
+#include "app/groups/legend_panel.h"
 #include "app/widgets/colours.h"
 
 #include "engine/canonical_columns.h"
@@ -931,6 +933,204 @@ private slots:
         QVERIFY(piper->status()->text().startsWith(m_startUp->texts()->text(979)));
         QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{"page.pdf"});
+    }
+
+    // The group style grid of the window: shown by its button, a double click on "Affiche"
+    // hides the group's points, a right click on "Gr." gives its fill colour, F9 copies a cell
+    // down after the question, and a new legend text reaches the legend and the XY styles.
+    void editsTheGroupStylesInTheWindow()
+    {
+        PiperWindow* piper = openPiper();
+        QVERIFY(piper);
+        auto& document = m_startUp->session()->document;
+        vsq::app::GroupStyleGrid* grid = piper->styleGrid();
+        QVERIFY(!grid->isVisible());
+        const int narrow = piper->optionsScroll()->minimumWidth();
+        piper->groupOptionsButton()->click();
+        QVERIFY(grid->isVisible());
+        QVERIFY(piper->optionsScroll()->minimumWidth() >= 500);
+        QCOMPARE(grid->model()->columnCount(), 10);
+
+        const vsq::diagrams::PiperPoint* point = isolatedCationPoint(piper, 12);
+        QVERIFY(point);
+        const int row = point->row;
+        const QPoint centre(point->position.x, point->position.y);
+        const int styleRow = vsq::engine::styleRowOfGroup(
+            document.piper.styles, document.table.cell(row, document.table.groupColumn()));
+        QVERIFY(styleRow > 0);
+        const auto pointsOf = [piper](int analysis) {
+            int count = 0;
+            for (const auto& p : piper->diagram().cationPoints())
+                count += p.row == analysis ? 1 : 0;
+            return count;
+        };
+
+        // Double click on "Affiche": the group leaves the drawing, and comes back.
+        document.modified = false;
+        const auto cellRect = [grid](int r, int column) {
+            return grid->visualRect(grid->model()->index(r - 1, column));
+        };
+        grid->scrollTo(grid->model()->index(styleRow - 1, vsq::engine::styleColumn::kShown));
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
+                           cellRect(styleRow, vsq::engine::styleColumn::kShown).center());
+        QCOMPARE(pointsOf(row), 0);
+        QVERIFY(document.modified);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
+                           cellRect(styleRow, vsq::engine::styleColumn::kShown).center());
+        QCOMPARE(pointsOf(row), 1);
+
+        // Right click on "Gr.": the chosen fill paints the point.
+        const QColor green(0, 200, 0);
+        grid->colourChooser = [&](const QColor&) { return green; };
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {},
+                          cellRect(styleRow, vsq::engine::styleColumn::kGroup).center());
+        QCOMPARE(vsq::app::toQColor(document.colours[static_cast<size_t>(styleRow)].fill), green);
+        QCOMPARE(piper->image().pixelColor(centre), groupFill(row));
+        QCOMPARE(groupFill(row), green);
+
+        // F9 on a "Taille" cell: No leaves the rows below, Yes fills them.
+        const int size = vsq::engine::styleColumn::kSize;
+        auto& styles = document.piper.styles;
+        styles[1][static_cast<size_t>(size)] = "31";
+        QString asked;
+        bool answer = false;
+        grid->confirmCopy = [&](const QString& question) {
+            asked = question;
+            return answer;
+        };
+        grid->setCurrentIndex(grid->model()->index(0, size));
+        QTest::keyClick(grid, Qt::Key_F9);
+        QCOMPARE(asked, QStringLiteral("31") + m_startUp->texts()->text(303));
+        QVERIFY(styles[2][static_cast<size_t>(size)] != "31");
+        answer = true;
+        QTest::keyClick(grid, Qt::Key_F9);
+        for (size_t r = 2; r <= 30; ++r)
+            QCOMPARE(QString::fromStdString(styles[r][static_cast<size_t>(size)]),
+                     QStringLiteral("31"));
+
+        // A legend text typed in the grid is the legend's and the XY window's.
+        QVERIFY(grid->model()->setData(
+            grid->model()->index(styleRow - 1, vsq::engine::styleColumn::kLegend),
+            QStringLiteral("Forages profonds")));
+        QCOMPARE(QString::fromStdString(
+                     document.legend[static_cast<size_t>(styleRow)][vsq::engine::legendColumn::kLegend]),
+                 QStringLiteral("Forages profonds"));
+        QCOMPARE(QString::fromStdString(document.xy.styles[static_cast<size_t>(styleRow)]
+                                                          [vsq::engine::styleColumn::kLegend]),
+                 QStringLiteral("Forages profonds"));
+        QCOMPARE(m_window->legend()->table()->model()->index(styleRow - 1, 1).data().toString(),
+                 QStringLiteral("Forages profonds"));
+
+        piper->groupOptionsButton()->click();
+        QVERIFY(!grid->isVisible());
+        QCOMPARE(piper->optionsScroll()->minimumWidth(), narrow);
+    }
+
+    // The title field edits the chosen view's title; other triangles than the usual ones mark
+    // the title " (modifié)" once, and the usual ones take the mark off; the cation view takes
+    // the language's cation triangle title.
+    void titlesFollowTheChoices()
+    {
+        PiperWindow* piper = openPiper();
+        QVERIFY(piper);
+        auto& piperSettings = m_startUp->session()->document.piper;
+        const QString title = QString::fromStdString(piperSettings.title);
+        QCOMPARE(piper->titleField()->text(), title);
+        piper->cationChoice()->setCurrentIndex(1);
+        piper->anionChoice()->setCurrentIndex(2);
+        QCOMPARE(QString::fromStdString(piperSettings.title), title + QStringLiteral(" (modifié)"));
+        QCOMPARE(piper->titleField()->text(), title + QStringLiteral(" (modifié)"));
+        piper->cationChoice()->setCurrentIndex(0);
+        QVERIFY(QString::fromStdString(piperSettings.title).endsWith(QStringLiteral(" (modifié)")));
+        piper->anionChoice()->setCurrentIndex(0);
+        QCOMPARE(QString::fromStdString(piperSettings.title), title);
+
+        piper->viewChoice()->button(1)->click();
+        const QString cationTitle = m_startUp->texts()->text(348);
+        QCOMPARE(piper->titleField()->text(), cationTitle);
+        QCOMPARE(QString::fromStdString(piperSettings.cationCaption), cationTitle);
+
+        // A title typed for the view is the document's, and is drawn.
+        const QImage before = piper->image();
+        piper->titleField()->setText(QStringLiteral("Kwale, puits"));
+        QMetaObject::invokeMethod(piper->titleField(), "editingFinished");
+        QCOMPARE(QString::fromStdString(piperSettings.cationCaption),
+                 QStringLiteral("Kwale, puits"));
+        QVERIFY(m_startUp->session()->document.modified);
+        QVERIFY(piper->image() != before);
+        piper->viewChoice()->button(0)->click();
+        QCOMPARE(piper->titleField()->text(), title);
+    }
+
+    // "Valider" remembers where the drawing was scrolled; every later redraw comes back there.
+    void redrawsScrollBackToTheValidatedPlace()
+    {
+        PiperWindow* piper = openPiper();
+        QVERIFY(piper);
+        DiagramWindow::drawingSize() = {2000, 2000};
+        piper->redraw();
+        QScrollBar* horizontal = piper->scrollArea()->horizontalScrollBar();
+        QScrollBar* vertical = piper->scrollArea()->verticalScrollBar();
+        QVERIFY(horizontal->maximum() > 300);
+        horizontal->setValue(250);
+        vertical->setValue(180);
+        piper->validateButton()->click();
+        horizontal->setValue(10);
+        vertical->setValue(20);
+        piper->legendBox()->click();
+        QCOMPARE(horizontal->value(), 250);
+        QCOMPARE(vertical->value(), 180);
+    }
+
+    // The drawing's cursor tells the tool; the help box tells what the pointer can do.
+    void cursorAndHelpFollowThePointer()
+    {
+        PiperWindow* piper = openPiper();
+        QVERIFY(piper);
+        const auto cursorOf = [piper] { return piper->drawingArea()->cursor().shape(); };
+        QCOMPARE(cursorOf(), Qt::ArrowCursor);
+        piper->toolChoice()->button(static_cast<int>(vsq::app::PiperTool::Legend))->click();
+        QCOMPARE(cursorOf(), Qt::SizeAllCursor);
+        piper->toolChoice()->button(static_cast<int>(vsq::app::PiperTool::Batch))->click();
+        QCOMPARE(cursorOf(), Qt::CrossCursor);
+        piper->tableButton()->click();
+        QCOMPARE(cursorOf(), Qt::ArrowCursor);
+
+        const auto* texts = m_startUp->texts();
+        QWidget* area = piper->drawingArea();
+        const QPoint pointer(300, 300);
+        QMouseEvent hover(QEvent::MouseMove, QPointF(pointer), QPointF(area->mapToGlobal(pointer)),
+                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &hover);
+        for (int line = 0; line < 3; ++line)
+            QCOMPARE(piper->helpLine(line)->text(), texts->text(351 + line));
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(piper->groupOptionsButton(), &enter);
+        for (int line = 0; line < 3; ++line)
+            QCOMPARE(piper->helpLine(line)->text(), texts->text(355 + line));
+    }
+
+    // One colour for every label and legend text, chosen in the panel.
+    void labelsTakeOneChosenColour()
+    {
+        PiperWindow* piper = openPiper();
+        QVERIFY(piper);
+        const QRgb chosen = qRgb(0, 170, 60);
+        const auto pixelsOf = [piper, chosen] {
+            const QImage image = piper->image().convertToFormat(QImage::Format_RGB32);
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    count += (image.pixel(x, y) & 0xFFFFFF) == (chosen & 0xFFFFFF) ? 1 : 0;
+            return count;
+        };
+        QCOMPARE(pixelsOf(), 0);
+        piper->colourChooser = [chosen](const QColor&) { return QColor(chosen); };
+        piper->labelColourButton()->click();
+        piper->labelColourBox()->click();
+        QVERIFY(pixelsOf() > 100);
+        piper->labelColourBox()->click();
+        QCOMPARE(pixelsOf(), 0);
     }
 };
 

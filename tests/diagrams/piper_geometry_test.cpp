@@ -3,6 +3,7 @@
 // the two triangle points.
 #include "diagrams/piper/piper_diagram.h"
 #include "diagrams/piper/piper_geometry.h"
+#include "diagrams/piper/piper_texts.h"
 
 #include "kwale_document.h"
 
@@ -319,6 +320,43 @@ TEST_F(PiperKwale, AHiddenGroupHasNoPointsAndNoLegendEntry)
     EXPECT_EQ(legendTexts(*s_document, all), 1);
     EXPECT_EQ(legendTexts(document, shown), 0);
     EXPECT_EQ(all.size() - shown.size(), static_cast<size_t>(inGroup1));
+}
+
+// ---- Titles -----------------------------------------------------------------------------------
+
+TEST(PiperTitles, ModifiedMarkFollowsTheTriangleChoices)
+{
+    struct Case {
+        std::string title;
+        CationChoice cations;
+        AnionChoice anions;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"Diagramme de Piper", CationChoice::CaMg, AnionChoice::ClSo4, "Diagramme de Piper"},
+        {"Diagramme de Piper", CationChoice::NaKMg, AnionChoice::ClSo4,
+         "Diagramme de Piper (modifié)"},
+        {"Diagramme de Piper", CationChoice::CaMg, AnionChoice::So4Hco3,
+         "Diagramme de Piper (modifié)"},
+        // Marked once only, whatever the number of changes.
+        {"Diagramme de Piper (modifié)", CationChoice::NaKCa, AnionChoice::ClHco3,
+         "Diagramme de Piper (modifié)"},
+        {"Diagramme de Piper (modifié)", CationChoice::CaMg, AnionChoice::ClSo4,
+         "Diagramme de Piper"},
+        {"", CationChoice::NaKCa, AnionChoice::ClSo4, " (modifié)"},
+        {" (modifié)", CationChoice::CaMg, AnionChoice::ClSo4, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(titleForChoices(c.title, c.cations, c.anions), c.expected) << c.title;
+}
+
+TEST(PiperTitles, CationViewTakesTheLanguageCaptionUnlessTheUserWroteOne)
+{
+    EXPECT_EQ(cationCaptionWhenChosen("Cations", "Triangle des cations"), "Triangle des cations");
+    EXPECT_EQ(cationCaptionWhenChosen("", "Triangle des cations"), "Triangle des cations");
+    EXPECT_EQ(cationCaptionWhenChosen("Forages 2024", "Triangle des cations"), "Forages 2024");
+    // A language file without the text keeps the caption.
+    EXPECT_EQ(cationCaptionWhenChosen("Cations", ""), "Cations");
 }
 
 } // namespace
