@@ -542,7 +542,7 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
     CommonOptions diagramOptions;
     PiperCommand piper;
     std::string colour = "couleur", only, cations = "ca-mg", anions = "cl-so4", labels = "nom";
-    std::string plotUnit = "meq/L";
+    std::string plotUnit = "meq/L", waterTypes = "none";
     CLI::App* diagramCommand = app.add_subcommand("diagram", "Draw a diagram into a picture file");
     diagramCommand->require_subcommand(1);
     CLI::App* piperCommand = diagramCommand->add_subcommand(
@@ -577,6 +577,14 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
         "--tds-circles", piper.options.tdsFactor,
         "Circles about the points, radius TDS x FACTOR / 100 thousandths");
     circles->check(CLI::PositiveNumber);
+    piperCommand->add_flag("--proportional-area", piper.options.proportionalArea,
+                           "Circle areas, not radii, proportional to the TDS");
+    piperCommand
+        ->add_option("--water-types", waterTypes,
+                     "Water-type examples and facies boundaries of the classic diagram: " +
+                         keyList(diagrams::kWaterTypeChoices) +
+                         " (drawn before or after the points)")
+        ->check(CLI::IsMember(keysOf(diagrams::kWaterTypeChoices)));
     piperCommand->add_option("--points", piper.pointsFile,
                              "Also write the shares and points of every analysis drawn (.tsv)");
     piperCommand
@@ -604,6 +612,8 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
         o.anions = engine::optionByKey(diagrams::kAnionChoices, anions).value_or(o.anions);
         o.labels = engine::optionByKey(diagrams::kLabelFields, labels).value_or(o.labels);
         o.tdsCircles = circles->count() > 0;
+        o.waterTypes =
+            engine::optionByKey(diagrams::kWaterTypeChoices, waterTypes).value_or(o.waterTypes);
         return diagram(diagramOptions, piper, executable, out, err);
     }
     if (computeCommand->parsed()) {

@@ -5,6 +5,7 @@
 #include "diagrams/frame/frame_units.h"
 #include "diagrams/frame/drawing_size.h"
 #include "diagrams/piper/piper_diagram.h"
+#include "diagrams/piper/piper_texts.h"
 
 #include "platform/canvas/null_canvas.h"
 #include "platform/qt/picture_render.h"
@@ -47,6 +48,12 @@ std::string rowList(const std::vector<int>& rows)
     for (int row : rows)
         list += (list.empty() ? "" : ", ") + std::to_string(row);
     return list;
+}
+
+// "1 analyse", "2 analyses".
+std::string counted(size_t n, const std::string& noun)
+{
+    return std::to_string(n) + ' ' + noun + (n == 1 ? "" : "s");
 }
 
 std::string fixed6(double v)
@@ -140,14 +147,16 @@ int drawPiper(const engine::Document& document, const PiperCommand& command, std
         std::fprintf(err, "vasquels-cli: %s : %s\n", command.output.c_str(), picture.error.c_str());
         return kExitInput;
     }
-    if (!diagram.emptyRows().empty())
-        std::fprintf(err, "vasquels-cli: %zu analyses sans cations ou sans anions laissées de "
-                          "côté (lignes %s)\n",
-                     diagram.emptyRows().size(), rowList(diagram.emptyRows()).c_str());
-    if (!diagram.hiddenRows().empty())
-        std::fprintf(err, "vasquels-cli: %zu analyses dont le groupe n'est pas affiché "
-                          "(lignes %s)\n",
-                     diagram.hiddenRows().size(), rowList(diagram.hiddenRows()).c_str());
+    if (const size_t n = diagram.emptyRows().size(); n > 0)
+        std::fprintf(err, "vasquels-cli: %s sans cations ou sans anions %s de côté (%s %s)\n",
+                     counted(n, "analyse").c_str(), n == 1 ? "laissée" : "laissées",
+                     n == 1 ? "ligne" : "lignes", rowList(diagram.emptyRows()).c_str());
+    if (const size_t n = diagram.hiddenRows().size(); n > 0)
+        std::fprintf(err, "vasquels-cli: %s dont le groupe n'est pas affiché (%s %s)\n",
+                     counted(n, "analyse").c_str(), n == 1 ? "ligne" : "lignes",
+                     rowList(diagram.hiddenRows()).c_str());
+    if (diagram.waterTypesUnavailable())
+        std::fprintf(err, "vasquels-cli:%s\n", std::string(diagrams::kNoWaterTypes).c_str());
     const size_t drawn = std::max(diagram.cationPoints().size(), diagram.anionPoints().size());
 
     if (auto written = io::writeFileAtomically(command.output, picture.bytes); !written) {

@@ -24,6 +24,11 @@ inline constexpr std::array<engine::OptionChoice<LabelField>, 5> kLabelFields = 
 
 // When the water-type examples are drawn ("Types d'eaux").
 enum class WaterTypes { None, BeforePoints, AfterPoints };
+inline constexpr std::array<engine::OptionChoice<WaterTypes>, 3> kWaterTypeChoices = {{
+    {WaterTypes::None, "none", ""},
+    {WaterTypes::BeforePoints, "before", "dessinés avant les polygones"},
+    {WaterTypes::AfterPoints, "after", "dessinés après"},
+}};
 
 inline constexpr platform::Rgb kNavy{0, 0, 128};
 

@@ -202,6 +202,54 @@ TEST(PiperCli, AnalysesWithoutIonsAreLeftOutAndNamed)
         EXPECT_TRUE(rows[i][0] != "3" && rows[i][0] != "5");
 }
 
+TEST(PiperCli, OneAnalysisLeftOutIsNamedInTheSingular)
+{
+    test::TempDir dir;
+    engine::Document document;
+    ASSERT_TRUE(io::DataFileReader().read(kExample, document, {}).has_value());
+    for (const char* ion : {"Ca", "Mg", "Na", "K"})
+        document.table.setCell(4, document.table.findColumn(ion), "");
+    ASSERT_TRUE(io::writeDataFile(document, dir / "hole.vsq").has_value());
+    CliRun run = runCli(
+        {"diagram", "piper", (dir / "hole.vsq").string(), "-o", (dir / "p.svg").string()}, dir);
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_NE(run.err.find("1 analyse sans cations ou sans anions laissée de côté (ligne 4)"),
+              std::string::npos)
+        << run.err;
+}
+
+// The water-type examples and facies boundaries change the picture before or after the
+// points; other triangles than the classic ones have none, and the command says so.
+TEST(PiperCli, WaterTypesBeforeOrAfterThePoints)
+{
+    test::TempDir dir;
+    const auto draw = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = {"diagram", "piper", kExample, "-o",
+                                         (dir / "p.png").string(), "--size", "50"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        CliRun run = runCli(args, dir);
+        EXPECT_EQ(run.status, kExitOk) << run.err;
+        QImage image;
+        EXPECT_TRUE(image.load(QString::fromStdString((dir / "p.png").string())));
+        return std::make_pair(image, run.err);
+    };
+    const auto [plain, plainErr] = draw({});
+    const auto [before, beforeErr] = draw({"--water-types", "before"});
+    const auto [after, afterErr] = draw({"--water-types", "after"});
+    EXPECT_NE(plain, before);
+    EXPECT_NE(plain, after);
+    EXPECT_NE(before, after);
+    EXPECT_EQ(afterErr.find("exemple"), std::string::npos) << afterErr;
+    const auto [other, otherErr] = draw({"--water-types", "after", "--cations", "nak-mg"});
+    EXPECT_NE(otherErr.find("il n'y a pas d'exemple"), std::string::npos) << otherErr;
+
+    CliRun wrong = runCli({"diagram", "piper", kExample, "-o",
+                           (dir / "q.png").string(), "--water-types", "sometimes"},
+                          dir);
+    EXPECT_EQ(wrong.status, kExitUsage);
+    EXPECT_FALSE(std::filesystem::exists(dir / "q.png"));
+}
+
 TEST(PiperCli, ChoicesChangeThePointsAndOneTriangleLeavesTheOthersEmpty)
 {
     test::TempDir dir;
