@@ -9,6 +9,8 @@ packages=(
     clang libclang-rt-14-dev
     # windows, canvas, printing, clipboard, images, vector export
     qt6-base-dev qt6-svg-dev libgl-dev
+    # PNG pictures written straight through libpng (light filtering, fast)
+    libpng-dev
     # workbooks: .xlsx/.ods (zipped XML), .xls, .xlsx templates
     libzip-dev libpugixml-dev libfreexl-dev libxlsxwriter-dev
     # command line

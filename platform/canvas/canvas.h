@@ -2,7 +2,9 @@
 // the surface's own pixels (y grows downward).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -66,6 +68,14 @@ struct TextSize {
     int ascent = 0; // pixels, from the top to the baseline
 };
 
+// Everything that makes a small figure look the same wherever it is drawn (for a group symbol:
+// its radius, vertices, pen width, flags and colours). Two figures with equal keys drawn about
+// centres of the same parity have the same pixels about them.
+struct StampKey {
+    std::array<int, 12> fields{};
+    friend bool operator==(const StampKey&, const StampKey&) = default;
+};
+
 class Canvas {
 public:
     virtual ~Canvas() = default;
@@ -104,6 +114,19 @@ public:
     // The colour of a pixel; none on surfaces that cannot be read back (vector files) or
     // outside the surface.
     virtual std::optional<Rgb> pixel(int x, int y) const = 0;
+
+    // A small figure drawn by `draw` about `centre`, reaching at most `reach` pixels from it,
+    // in pen mode `mode` (Copy or Mask; the figure draws with that mode only). A bitmap may draw
+    // each key once and copy its pixels to the next centres; the pens and brush are then left
+    // as the figure left them. Other surfaces draw it every time.
+    virtual void stamp(const StampKey& key, Point centre, int reach, PenMode mode,
+                       const std::function<void(Canvas&, Point)>& draw)
+    {
+        (void)key;
+        (void)reach;
+        (void)mode;
+        draw(*this, centre);
+    }
 };
 
 } // namespace vsq::platform

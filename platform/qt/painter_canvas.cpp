@@ -142,6 +142,63 @@ void PainterCanvas::apply()
     m_painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
+size_t PainterCanvas::StampHash::operator()(const std::pair<StampKey, int>& key) const
+{
+    size_t hash = static_cast<size_t>(key.second);
+    for (int field : key.first.fields)
+        hash = hash * 1000003u ^ static_cast<size_t>(static_cast<unsigned>(field));
+    return hash;
+}
+
+void PainterCanvas::stamp(const StampKey& key, Point centre, int reach, PenMode mode,
+                          const std::function<void(Canvas&, Point)>& draw)
+{
+    // A figure larger than this is drawn in place: its picture would cost more than it saves.
+    constexpr int kLargestReach = 256; // pixels
+    if (!m_rasterOps || mode == PenMode::Xor || reach < 0 || reach > kLargestReach) {
+        draw(*this, centre);
+        return;
+    }
+    const int parity = (centre.x & 1) | ((centre.y & 1) << 1);
+    auto found = m_stamps.find({key, parity});
+    if (found == m_stamps.end()) {
+        // The picture's centre has the parity of the place drawn at, a pixel of margin round
+        // the reach.
+        const int base = reach + 2; // pixels
+        const Point at{base + ((centre.x - base) & 1), base + ((centre.y - base) & 1)};
+        const int side = 2 * base + 2; // pixels
+        Stamp made;
+        made.centre = at;
+        if (mode == PenMode::Mask) {
+            made.picture = QImage(side, side, QImage::Format_RGB32);
+            made.picture.fill(Qt::white);
+        } else {
+            made.picture = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+            made.picture.fill(Qt::transparent);
+        }
+        QPainter painter(&made.picture);
+        PainterCanvas canvas(painter, side, side, &made.picture);
+        draw(canvas, at);
+        painter.end();
+        made.after = {canvas.m_penColour, canvas.m_penWidth, canvas.m_penStyle, canvas.m_mode,
+                      canvas.m_brushColour, canvas.m_brushStyle, canvas.m_fontColour};
+        found = m_stamps.emplace(std::make_pair(key, parity), std::move(made)).first;
+    }
+    const Stamp& stamp = found->second;
+    m_painter.setCompositionMode(mode == PenMode::Mask ? QPainter::RasterOp_SourceAndDestination
+                                                       : QPainter::CompositionMode_SourceOver);
+    m_painter.drawImage(centre.x - stamp.centre.x, centre.y - stamp.centre.y, stamp.picture);
+    const DrawingState& after = stamp.after;
+    m_penColour = after.penColour;
+    m_penWidth = after.penWidth;
+    m_penStyle = after.penStyle;
+    m_mode = after.mode;
+    m_brushColour = after.brushColour;
+    m_brushStyle = after.brushStyle;
+    m_fontColour = after.fontColour;
+    apply();
+}
+
 void PainterCanvas::line(Point from, Point to)
 {
     if (penVisible())

@@ -6,9 +6,12 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPen>
 
-class QImage;
+#include <unordered_map>
+#include <utility>
+
 class QPainterPath;
 class QPainter;
 
@@ -43,7 +46,34 @@ public:
 
     std::optional<Rgb> pixel(int x, int y) const override;
 
+    // On bitmaps each key is drawn once into a small picture of its own, then copied: over
+    // what lies below for Copy, ANDed into it for Mask (the picture drawn on white holds
+    // white AND fill AND outline, exactly what the figure leaves).
+    void stamp(const StampKey& key, Point centre, int reach, PenMode mode,
+               const std::function<void(Canvas&, Point)>& draw) override;
+    // Keys drawn so far, for tests and benchmarks.
+    size_t stampCount() const { return m_stamps.size(); }
+
 private:
+    // The pens and brush a figure leaves behind.
+    struct DrawingState {
+        Rgb penColour;
+        int penWidth = 1;
+        PenStyle penStyle = PenStyle::Solid;
+        PenMode mode = PenMode::Copy;
+        Rgb brushColour;
+        BrushStyle brushStyle = BrushStyle::Solid;
+        Rgb fontColour;
+    };
+    struct Stamp {
+        QImage picture;
+        Point centre; // pixels of the picture where the figure's centre lies
+        DrawingState after;
+    };
+    struct StampHash {
+        size_t operator()(const std::pair<StampKey, int>& key) const;
+    };
+
     // The painter's pen, brush and composition for the current mode. On vector surfaces, which
     // have no raster operations, Mask leaves white out (white AND x = x) and draws other colours
     // as they are; Xor draws the colour's complement (what it gives over the white page).
@@ -70,6 +100,9 @@ private:
     BrushStyle m_brushStyle = BrushStyle::Solid;
     Rgb m_fontColour = kBlack;
     QFont m_font;
+    // By key and by the parity of the centre (rounding halves to even makes odd and even
+    // centres differ by a pixel).
+    std::unordered_map<std::pair<StampKey, int>, Stamp, StampHash> m_stamps;
 };
 
 } // namespace vsq::platform

@@ -2,6 +2,7 @@
 #include "picture_render.h"
 
 #include "painter_canvas.h"
+#include "png_encoder.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -101,15 +102,21 @@ RenderedPicture renderPicture(PictureFormat format, int width, int height,
         painter.end();
         break;
     }
-    case PictureFormat::Png:
+    case PictureFormat::Png: {
+        const QImage image = renderImage(width, height, draw);
+        if (image.isNull())
+            return failed("image trop grande");
+        EncodedPng png = encodePng(image);
+        if (!png.ok())
+            return failed(png.error);
+        return {std::move(png.bytes), {}};
+    }
     case PictureFormat::Bmp:
     case PictureFormat::Jpeg: {
         const QImage image = renderImage(width, height, draw);
         if (image.isNull())
             return failed("image trop grande");
-        const char* name = format == PictureFormat::Png   ? "png"
-                           : format == PictureFormat::Bmp ? "bmp"
-                                                          : "jpg";
+        const char* name = format == PictureFormat::Bmp ? "bmp" : "jpg";
         QImageWriter writer(&buffer, name);
         if (format == PictureFormat::Jpeg)
             writer.setQuality(100);

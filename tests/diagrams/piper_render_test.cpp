@@ -2,6 +2,7 @@
 // for a person to look at; each file checked for being a real picture of the drawing.
 #include "diagrams/piper/piper_diagram.h"
 
+#include "platform/qt/painter_canvas.h"
 #include "platform/qt/picture_render.h"
 
 #include "io/language/language_file.h"
@@ -14,6 +15,7 @@
 #include "tests/support/recording_canvas.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -134,6 +136,67 @@ INSTANTIATE_TEST_SUITE_P(
                        o.filter = ColourFilter::BlackAndWhite;
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A bitmap canvas that draws every figure in place instead of copying it.
+class InPlaceCanvas : public platform::PainterCanvas {
+public:
+    using PainterCanvas::PainterCanvas;
+    void stamp(const platform::StampKey&, platform::Point centre, int, platform::PenMode,
+               const std::function<void(Canvas&, platform::Point)>& draw) override
+    {
+        draw(*this, centre);
+    }
+};
+
+// Symbols copied from one drawing of each group's symbol give the very pixels of symbols drawn
+// one by one: opaque and tinting, tilted, crossed, thick and thin outlines, circles and
+// polygons, at odd and even sizes, over grids, circles and each other.
+TEST_F(PiperRender, CopiedSymbolsAreThePixelsOfSymbolsDrawnInPlace)
+{
+    engine::Document document = *s_document;
+    engine::TextGrid& styles = document.piper.styles;
+    for (size_t row = 1; row < styles.size(); ++row) {
+        auto& style = styles[row];
+        style[engine::styleColumn::kSize] = std::to_string(5 + static_cast<int>(row) * 3);
+        style[engine::styleColumn::kPolygon] = std::to_string(static_cast<int>(row) % 9);
+        style[engine::styleColumn::kTilted] = row % 2 ? "x" : "";
+        style[engine::styleColumn::kFilled] = row % 3 ? "" : "x";
+        style[engine::styleColumn::kPenWidth] = std::to_string(static_cast<int>(row) % 4);
+        style[engine::styleColumn::kCross] = row % 4 == 1 ? "x" : "";
+    }
+    for (const int width : {151, 972, 1166, 1502}) {
+        SCOPED_TRACE(width);
+        const auto render = [&](bool inPlace, size_t* stamps) {
+            PiperDiagram diagram(document, m_species, s_texts);
+            diagram.options().tdsCircles = true;
+            diagram.options().tdsFactor = 2;
+            QImage image(width, width, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            if (inPlace) {
+                InPlaceCanvas canvas(painter, width, width, &image);
+                diagram.traite_canvas(canvas, 'F', width, width);
+            } else {
+                platform::PainterCanvas canvas(painter, width, width, &image);
+                diagram.traite_canvas(canvas, 'F', width, width);
+                *stamps = canvas.stampCount();
+            }
+            painter.end();
+            return image;
+        };
+        size_t stamps = 0;
+        const QImage copied = render(false, &stamps);
+        const QImage drawn = render(true, nullptr);
+        // A few pictures for many symbols: they were copied, not drawn one by one.
+        EXPECT_GT(stamps, 3u);
+        EXPECT_LT(stamps, 4 * 30u);
+        int differing = 0;
+        for (int y = 0; y < width; ++y)
+            for (int x = 0; x < width; ++x)
+                differing += copied.pixel(x, y) != drawn.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0);
+    }
+}
 
 TEST_F(PiperRender, LabelsFollowThePiperCellAndTheChosenField)
 {

@@ -1,6 +1,7 @@
 // The QPainter canvas: pen modes exact on bitmaps, never blank on vector files, rotated text.
 #include "platform/qt/painter_canvas.h"
 #include "platform/qt/picture_render.h"
+#include "platform/qt/png_encoder.h"
 
 #include <QImage>
 #include <QXmlStreamReader>
@@ -200,6 +201,39 @@ TEST(PictureRender, BitmapFormatsCarryTheirSignatures)
         const QImage back = QImage::fromData(QByteArray::fromStdString(picture.bytes));
         EXPECT_EQ(back.size(), QSize(64, 48));
     }
+}
+
+// The PNG writer keeps every pixel: odd sizes, one-pixel pictures, colours in every channel, and
+// images that are not 32-bit RGB to begin with.
+TEST(PngEncoder, DecodesBackToTheSamePixels)
+{
+    struct Case {
+        const char* name;
+        QSize size;
+        QImage::Format format;
+    };
+    const Case cases[] = {
+        {"rgb32", {257, 131}, QImage::Format_RGB32},
+        {"one pixel", {1, 1}, QImage::Format_RGB32},
+        {"one column", {1, 300}, QImage::Format_RGB32},
+        {"argb32", {64, 33}, QImage::Format_ARGB32},
+        {"rgb888", {99, 7}, QImage::Format_RGB888},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(c.size, c.format);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb((x * 7 + y) & 0xFF, (x * 3 + y * 5) & 0xFF, (x ^ y) & 0xFF));
+        const EncodedPng png = encodePng(image);
+        ASSERT_TRUE(png.ok()) << png.error;
+        EXPECT_EQ(png.bytes.rfind("\x89PNG", 0), 0u);
+        const QImage back = QImage::fromData(QByteArray::fromStdString(png.bytes), "PNG");
+        ASSERT_EQ(back.size(), image.size());
+        EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32),
+                  image.convertToFormat(QImage::Format_RGB32));
+    }
+    EXPECT_FALSE(encodePng(QImage()).ok());
 }
 
 TEST(PictureRender, FormatOfExtension)
