@@ -460,10 +460,11 @@ Result<ImportSummary> readDataLines(const Lines& lines, const std::string& path,
         return rows.error();
     ImportSummary summary;
     summary.analyses = *rows;
+    // Moved labels name rows of the table just read: those held for another table go (also
+    // when the file's settings are not read), and a file without label blocks (or ending
+    // before them) has none.
+    document.labels = {};
     if (options.withSettings) {
-        // Moved labels name rows of the table just read: those held for another table go, and
-        // a file without label blocks (or ending before them) has none.
-        document.labels = {};
         auto settings = readSettings(cursor, document, options.feedback);
         summary.lines = cursor.lineNumber();
         if (!settings)

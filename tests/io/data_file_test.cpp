@@ -207,6 +207,18 @@ TEST_P(DataFileLabels, EachPiperSetReadsBackAloneAndReplacesTheHeldOnes)
     EXPECT_EQ(older.piper.title, original.piper.title);
     EXPECT_TRUE(older.labels.anion.empty() && older.labels.diamond.empty() &&
                 older.labels.cation.empty() && older.labels.xy.empty());
+
+    // Read without its settings, the file keeps the held styles and titles but not the labels
+    // of another table's rows.
+    Document tableOnly;
+    tableOnly.piper.title = "Titre tenu";
+    tableOnly.labels.cation = {{2, 1, 1, 1, 1, "C"}};
+    tableOnly.labels.xy = {{2, 1, 1, 1, 1, ""}};
+    result = readFile(dir / "labels.vsq", tableOnly, nullptr, false);
+    ASSERT_TRUE(result.has_value()) << result.error().message;
+    EXPECT_EQ(tableOnly.piper.title, "Titre tenu");
+    EXPECT_TRUE(tableOnly.labels.anion.empty() && tableOnly.labels.diamond.empty() &&
+                tableOnly.labels.cation.empty() && tableOnly.labels.xy.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, DataFileLabels,
