@@ -215,10 +215,15 @@ void DiagramWindow::validate()
 
 void DiagramWindow::redraw()
 {
+    rebuild('E');
+}
+
+void DiagramWindow::rebuild(char mode)
+{
     const diagrams::DrawingSize size = drawingSize();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_image = platform::renderImage(size.width, size.height, [&](platform::Canvas& canvas) {
-        drawOn(canvas, 'E', size.height, size.width);
+        drawOn(canvas, mode, size.height, size.width);
     });
     QApplication::restoreOverrideCursor();
     m_area->setFixedSize(m_image.size());
@@ -298,6 +303,19 @@ void DiagramWindow::openExport(char mode)
 bool DiagramWindow::print()
 {
     m_status->clear();
+    // While the printer and the page are chosen, the screen shows the page: the drawing on an
+    // A4 portrait of 420 x 594 pixels with the print margin.
+    const diagrams::DrawingSize held = drawingSize();
+    drawingSize() = diagrams::kPrintLayoutSize;
+    rebuild('P');
+    drawingSize() = held;
+    const bool printed = printPage();
+    redraw(); // the drawing again at the screen's size
+    return printed;
+}
+
+bool DiagramWindow::printPage()
+{
     QPrinter printer(QPrinter::HighResolution);
     QString target; // the PDF file when there is no printer
     if (printerCount() == 0) {
@@ -336,7 +354,6 @@ bool DiagramWindow::print()
         drawOn(canvas, 'P', height, width);
     }
     const bool ended = painter.end();
-    redraw(); // the points again at the screen's size
     if (target.isEmpty())
         return ended;
     std::error_code error;

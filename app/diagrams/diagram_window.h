@@ -132,6 +132,10 @@ protected:
 
 private:
     class DrawingArea;
+    // The screen image drawn in output mode `mode` at the current size.
+    void rebuild(char mode);
+    // The page on the chosen printer, or in a PDF file when none is installed.
+    bool printPage();
 
     AppSession& m_session;
     InterfaceTexts& m_texts;

@@ -10,6 +10,9 @@ struct DrawingSize {
     int height = 0; // pixels
 };
 
+// The size the screen shows a printed page at: an A4 portrait.
+inline constexpr DrawingSize kPrintLayoutSize{420, 594};
+
 // Largest drawing a zoom in may give, and the width at or below which a zoom out is refused,
 // pixels.
 inline constexpr int kLargestDrawing = 2500;

@@ -913,12 +913,17 @@ private slots:
         piper->printerCount = [] { return 0; };
         QTemporaryDir folder;
         QString asked;
+        QSize shown; // the screen image while the file is chosen
         piper->choosePdfFile = [&](const QString& title, const QString&, const QString&) {
             asked = title;
+            shown = piper->image().size();
             return folder.filePath(QStringLiteral("page"));
         };
         piper->printButton()->click();
         QCOMPARE(asked, m_startUp->texts()->text(1237));
+        // The page layout while choosing, the screen's drawing after.
+        QCOMPARE(shown, QSize(420, 594));
+        QCOMPARE(piper->image().size(), QSize(972, 972));
         const QString file = folder.filePath(QStringLiteral("page.pdf"));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"page.pdf"});
         const QByteArray bytes = contentOf(file);
