@@ -599,6 +599,7 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
     std::string schoellerColour = "couleur", schoellerLabels = "nom", schoellerUnit = "mg";
     std::string rowList;
     double emptyCellValue = 0; // meq/L
+    std::string titleText;
     CLI::App* schoellerCommand = diagramCommand->add_subcommand(
         "schoeller", "Schoeller-Berkaloff diagram of the analyses in the Schoeller slots: -o "
                      "OUT.svg, .pdf, .png, .bmp or .jpg");
@@ -634,6 +635,8 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
         ->add_option("--colour", schoellerColour,
                      "Colours: couleur, nb or gris")
         ->check(CLI::IsMember({"couleur", "nb", "gris"}));
+    CLI::Option* schoellerTitle = schoellerCommand->add_option(
+        "--title", titleText, "Title at the top right (by default the file's own); \"\" for none");
     schoellerCommand->add_flag("--styled", schoeller.options.styled,
                                "\"tirets\": each slot's line in its marker or dash style");
     schoellerCommand->add_option("--points", schoeller.pointsFile,
@@ -673,6 +676,8 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
         o.legend = engine::optionByKey(diagrams::kSlotLegends, schoellerLabels).value_or(o.legend);
         if (emptyCell->count() > 0)
             o.emptyValue = emptyCellValue;
+        if (schoellerTitle->count() > 0)
+            schoeller.title = titleText;
         o.unit = schoellerUnit.rfind("meq", 0) == 0 ? diagrams::PlotUnit::Meq
                                                     : diagrams::PlotUnit::Mg;
         if (!rowList.empty()) {

@@ -160,6 +160,9 @@ int drawSchoeller(engine::Document& document, const SchoellerCommand& command, s
         return kExitInput;
     }
 
+    if (command.title)
+        document.schoeller.placeTitle = *command.title;
+
     const std::unique_ptr<QGuiApplication> application = guiApplication();
     const engine::SpeciesTable species;
     diagrams::SchoellerDiagram diagram(document, species);

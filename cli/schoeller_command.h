@@ -24,6 +24,7 @@ struct SchoellerCommand {
     int sizePercent = 100;  // "taille en  %": below 1 counts as 10
     // Analysis rows put into slots 1, 2, ... in this order when the file fills no slot.
     std::vector<int> rows;
+    std::optional<std::string> title; // replaces the file's place title
     diagrams::SchoellerOptions options;
 };
 

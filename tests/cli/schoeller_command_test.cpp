@@ -335,6 +335,27 @@ TEST(SchoellerCli, AnAnalysisWithoutIonsIsNamedAndAnEmptyCellValueFillsAColumn)
     EXPECT_EQ(filledLines[3][5], "0.000000") << "the sum stays the analysis' own";
 }
 
+TEST(SchoellerCli, TheTitleIsTheFilesPlaceTitleUnlessGiven)
+{
+    test::TempDir dir;
+    engine::Document document = example();
+    document.schoeller.placeTitle = "Bassin de la Ramisi";
+    ASSERT_TRUE(io::writeDataFile(document, dir / "titled.vsq").has_value());
+    const auto svgText = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = {"diagram", "schoeller", (dir / "titled.vsq").string(),
+                                         "-o", (dir / "s.svg").string(), "--rows", "1-3"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        CliRun run = runCli(args, dir);
+        EXPECT_EQ(run.status, kExitOk) << run.err;
+        return fileBytes(dir / "s.svg");
+    };
+    const std::string own = svgText({});
+    EXPECT_NE(own.find("Bassin de la Ramisi"), std::string::npos);
+    const std::string given = svgText({"--title", "Forages 2024"});
+    EXPECT_NE(given.find("Forages 2024"), std::string::npos);
+    EXPECT_EQ(given.find("Bassin de la Ramisi"), std::string::npos);
+}
+
 TEST(SchoellerCli, BadRequestsWriteNothing)
 {
     test::TempDir dir;
