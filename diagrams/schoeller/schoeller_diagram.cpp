@@ -31,6 +31,9 @@ constexpr Rgb kGrey{128, 128, 128}; // the diagram's name
 // columns.
 constexpr int kLegendTop = 200;
 constexpr int kLegendStep = 30;
+constexpr int kLegendLeft = 730; // thousandths: picking in the legend from here on
+
+constexpr Rgb kYellow{255, 255, 0};
 
 } // namespace
 
@@ -103,8 +106,11 @@ void SchoellerDiagram::traite_canvas(platform::Canvas& canvas, char mode, int he
     m_slots.clear();
     m_read.reset();
     m_limitsRefused = !validLimits(m_options.limits);
+    m_width = 0;
+    m_margin = c.margin;
     if (width <= 0 || height <= 0)
         return;
+    m_width = width;
 
     // Prologue: the white page, the default pen and font, the drawing's border on screen.
     canvas.setPen(platform::kWhite, 1, PenStyle::Solid, PenMode::Copy);
@@ -151,7 +157,8 @@ void SchoellerDiagram::drawColumn(Context& c, const SchoellerColumn& column,
     const Point unit = c.at(column.x, kUnitLabelY);
     drawText(c, unit.x, unit.y, meqAxis ? "meq/L" : "mg/L", kNavy);
 
-    const Rgb colour = filtered(m_options.filter, column.scale ? kPurple : kTeal);
+    const Rgb own = column.scale ? kPurple : kTeal; // drawText filters it
+    const Rgb colour = filtered(m_options.filter, own);
     const auto pen = [&] { c.canvas.setPen(colour, 1, PenStyle::Solid, PenMode::Mask); };
     pen();
     c.canvas.line(c.at(column.x, kSchoellerTop), c.at(column.x, kSchoellerBottom));
@@ -165,7 +172,7 @@ void SchoellerDiagram::drawColumn(Context& c, const SchoellerColumn& column,
         if (g.major) {
             c.canvas.line(c.at(column.x - 10, g.y), c.at(column.x + 5, g.y));
             const Point p = c.at(column.x + 10, g.y - 10);
-            drawText(c, p.x, p.y, graduationText(g.value, separator), colour);
+            drawText(c, p.x, p.y, graduationText(g.value, separator), own);
         } else {
             c.canvas.line(c.at(column.x - 5, g.y), c.at(column.x + 5, g.y));
         }
@@ -173,7 +180,7 @@ void SchoellerDiagram::drawColumn(Context& c, const SchoellerColumn& column,
     // The last value graduated gets its figure, so the top of each column is read too.
     if (graduations.last && !graduations.last->major) {
         const Point p = c.at(column.x + 10, graduations.last->y - 10);
-        drawText(c, p.x, p.y, graduationText(graduations.last->value, separator), colour);
+        drawText(c, p.x, p.y, graduationText(graduations.last->value, separator), own);
     }
 }
 
@@ -221,12 +228,12 @@ void SchoellerDiagram::drawSlot(Context& c, const SchoellerSlot& slot) const
     c.canvas.setFont(m_options.font, c.px(m_options.legendSize), m_options.bold);
     if (m_options.styled) {
         const Point text = c.at(785, y);
-        drawText(c, text.x, text.y, label, colour);
+        drawText(c, text.x, text.y, label, style.colour);
         drawStyledSegment(c, c.at(740, y + 10), c.at(780, y + 10), style.dashStyle, lineWidth,
                           colour);
     } else {
         const Point text = c.at(760, y);
-        drawText(c, text.x, text.y, " " + label, colour);
+        drawText(c, text.x, text.y, " " + label, style.colour);
         c.canvas.setPen(colour, lineWidth, PenStyle::Solid, PenMode::Copy);
         c.canvas.line(c.at(730, y + 10), c.at(760, y + 10));
     }
@@ -305,6 +312,66 @@ void SchoellerDiagram::drawStyledSegment(Context& c, Point from, Point to, int s
         }
         }
     }
+}
+
+std::optional<int> SchoellerDiagram::slotAt(Point pixel) const
+{
+    if (m_width <= 0 || m_slots.empty())
+        return std::nullopt;
+    const auto drawn = [&](int k) -> const SchoellerSlot* {
+        for (const SchoellerSlot& s : m_slots)
+            if (s.slot == k)
+                return &s;
+        return nullptr;
+    };
+    if (toThousandths(pixel.x, m_width) >= kLegendLeft) {
+        const int y = toThousandths(pixel.y, m_width) - m_margin; // thousandths
+        const int k = nearestEven(static_cast<double>(y - kLegendTop) / kLegendStep);
+        if (k < 1 || k > kSchoellerSlotCount || !drawn(k))
+            return std::nullopt;
+        return k;
+    }
+    std::optional<int> nearest;
+    long long best = kPickReach;
+    for (const SchoellerSlot& s : m_slots)
+        for (int i = 0; i < kIonColumnCount; ++i) {
+            if (!s.points.hasPoint(i))
+                continue;
+            const Point p = s.points.points[static_cast<size_t>(i)];
+            const long long dx = toPixels(p.x, m_width) - pixel.x;
+            const long long dy = toPixels(p.y, m_width) - pixel.y;
+            if (dx * dx + dy * dy < best) {
+                best = dx * dx + dy * dy;
+                nearest = s.slot;
+            }
+        }
+    return nearest;
+}
+
+void SchoellerDiagram::highlightSlot(platform::Canvas& canvas, int slot) const
+{
+    if (m_width <= 0)
+        return;
+    const SchoellerSlot* picked = nullptr;
+    for (const SchoellerSlot& s : m_slots)
+        if (s.slot == slot)
+            picked = &s;
+    if (!picked)
+        return;
+    Context c{canvas, m_width, canvas.height(), m_margin};
+    // Through the points that exist: a missing value has no place on its column.
+    std::vector<Point> line;
+    for (int i = 0; i < kIonColumnCount; ++i)
+        if (picked->points.hasPoint(i)) {
+            const Point p = picked->points.points[static_cast<size_t>(i)];
+            line.push_back({c.px(p.x), c.px(p.y)});
+        }
+    canvas.setPen(kYellow, std::max(1, c.px(9)), PenStyle::Solid, PenMode::Xor);
+    if (line.size() > 1)
+        canvas.polyline(line);
+    const int y = slot * kLegendStep + kLegendTop + 10; // thousandths
+    canvas.setPen(kYellow, std::max(1, c.px(20)), PenStyle::Solid, PenMode::Xor);
+    canvas.line(c.at(720, y), c.at(750, y));
 }
 
 } // namespace vsq::diagrams

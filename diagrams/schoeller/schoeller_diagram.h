@@ -52,6 +52,18 @@ public:
     void traite_canvas(platform::Canvas& canvas, char mode, int height, int width);
 
     const std::vector<SchoellerSlot>& drawnSlots() const { return m_slots; }
+
+    // The slot under a mouse position in pixels of the last drawing: in the legend (from 730
+    // thousandths on) the slot of the row nint((y - 200) / 30), y in thousandths; elsewhere the
+    // slot with the column point nearest by squared distance in pixels, closer than
+    // kPickReach, the first one on ties. None for an empty or unknown slot, or before any
+    // drawing.
+    std::optional<int> slotAt(platform::Point pixel) const;
+    static constexpr long long kPickReach = 500000; // squared pixels
+    // The picked slot's line retraced in XOR with a yellow pen 9 thousandths wide through its
+    // points, and its legend line from 720 to 750 thousandths 20 wide: drawn twice, it is gone.
+    // Draws on the canvas of the last drawing's size.
+    void highlightSlot(platform::Canvas& canvas, int slot) const;
     // None when no point was plotted.
     const std::optional<ReadValues>& readValues() const { return m_read; }
     // True when the last drawing was asked for limits that make no scale (the minimum not
@@ -74,6 +86,8 @@ private:
     std::vector<SchoellerSlot> m_slots;
     std::optional<ReadValues> m_read;
     bool m_limitsRefused = false;
+    int m_width = 0;  // pixels of the last drawing
+    int m_margin = 0; // thousandths of the last drawing
 };
 
 } // namespace vsq::diagrams

@@ -196,5 +196,83 @@ TEST_F(SchoellerRender, AScreenDrawingIsFramedAndColumnsUseTheirColours)
         EXPECT_EQ(l->pen, platform::kBlack);
 }
 
+TEST_F(SchoellerRender, PickingInTheLegendAndNearAPoint)
+{
+    SchoellerDiagram diagram(*s_document, m_species);
+    EXPECT_FALSE(diagram.slotAt({100, 100})) << "before any drawing";
+    test::RecordingCanvas canvas(1000, 1000); // pixels are thousandths
+    diagram.traite_canvas(canvas, 'E', 1000, 1000);
+    // The legend: row k from 30 k + 200, nint((y - 200) / 30).
+    const struct {
+        const char* name;
+        platform::Point at;
+        std::optional<int> slot;
+    } legend[] = {
+        {"Row5", {740, 355}, 5},           // 5.17
+        {"Row5Low", {990, 364}, 5},        // 5.47
+        {"Row6", {740, 366}, 6},           // 5.53
+        {"Row25", {800, 950}, 25},
+        {"BelowTheLast", {740, 1000}, std::nullopt}, // 26.7 -> 27
+        {"AboveTheFirst", {740, 200}, std::nullopt}, // 0
+    };
+    for (const auto& c : legend)
+        EXPECT_EQ(diagram.slotAt(c.at), c.slot) << c.name;
+    // On a point: its own slot, or an earlier slot with a point on the same pixel.
+    int exact = 0;
+    for (const SchoellerSlot& s : diagram.drawnSlots())
+        for (int i = 0; i < kIonColumnCount; ++i) {
+            if (!s.points.hasPoint(i))
+                continue;
+            const platform::Point p = s.points.points[static_cast<size_t>(i)];
+            const auto picked = diagram.slotAt(p);
+            ASSERT_TRUE(picked.has_value());
+            EXPECT_LE(*picked, s.slot);
+            exact += *picked == s.slot;
+            bool there = false;
+            for (const SchoellerSlot& other : diagram.drawnSlots())
+                if (other.slot == *picked)
+                    for (const platform::Point& q : other.points.points)
+                        there = there || q == p;
+            EXPECT_TRUE(there);
+        }
+    EXPECT_GT(exact, 100);
+    // Far from every point: on a 6000-pixel drawing, 630 pixels right of the NO3 column and
+    // above the axes' top, beyond the reach of 500000 square pixels.
+    test::RecordingCanvas large(6000, 6000);
+    diagram.traite_canvas(large, 'E', 6000, 6000);
+    EXPECT_FALSE(diagram.slotAt({4350, 0}));
+    EXPECT_TRUE(diagram.slotAt({3720, 3000}).has_value());
+}
+
+TEST_F(SchoellerRender, APickedSlotIsRetracedInXor)
+{
+    SchoellerDiagram diagram(*s_document, m_species);
+    test::RecordingCanvas canvas(1000, 1000);
+    diagram.traite_canvas(canvas, 'E', 1000, 1000);
+    test::RecordingCanvas overlay(1000, 1000);
+    diagram.highlightSlot(overlay, 4);
+    const SchoellerSlot* slot = nullptr;
+    for (const SchoellerSlot& s : diagram.drawnSlots())
+        if (s.slot == 4)
+            slot = &s;
+    ASSERT_NE(slot, nullptr);
+    std::vector<platform::Point> through;
+    for (int i = 0; i < kIonColumnCount; ++i)
+        if (slot->points.hasPoint(i))
+            through.push_back(slot->points.points[static_cast<size_t>(i)]);
+    ASSERT_EQ(overlay.shapes.size(), 2u);
+    EXPECT_EQ(overlay.shapes[0].points, through);
+    EXPECT_EQ(overlay.shapes[0].mode, platform::PenMode::Xor);
+    EXPECT_EQ(overlay.shapes[0].pen, (platform::Rgb{255, 255, 0}));
+    EXPECT_EQ(overlay.shapes[0].penWidth, 9);
+    EXPECT_EQ(overlay.shapes[1].points, (std::vector<platform::Point>{{720, 330}, {750, 330}}));
+    EXPECT_EQ(overlay.shapes[1].penWidth, 20);
+    // An empty slot or one out of range draws nothing.
+    test::RecordingCanvas none(1000, 1000);
+    diagram.highlightSlot(none, 26);
+    diagram.highlightSlot(none, 0);
+    EXPECT_TRUE(none.shapes.empty());
+}
+
 } // namespace
 } // namespace vsq::diagrams
