@@ -3,6 +3,7 @@
 
 #include "cli_feedback.h"
 #include "piper_command.h"
+#include "schoeller_command.h"
 
 #include "io/constants/constants_files.h"
 #include "io/data_file/data_file_writer.h"
@@ -28,6 +29,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -456,15 +458,16 @@ int summary(const CommonOptions& options, const std::string& executable, std::FI
     return kExitOk;
 }
 
-int diagram(const CommonOptions& options, const PiperCommand& piper,
-            const std::string& executable, std::FILE* out, std::FILE* err)
+// Reads and computes the input, then draws it with `draw`.
+int diagram(const CommonOptions& options, const std::string& executable, std::FILE* out,
+            std::FILE* err, const std::function<int(Document&, std::FILE*, std::FILE*)>& draw)
 {
     Loader loader(options, executable, err);
     int status = kExitOk;
     auto document = loader.load(status);
     if (!document)
         return status;
-    return drawPiper(*document, piper, out, err);
+    return draw(*document, out, err);
 }
 
 } // namespace
@@ -591,6 +594,54 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
         ->add_option("--plot-unit", plotUnit, "Unit the diagram plots: meq/L (the Piper's own)")
         ->check(CLI::IsMember({"meq/L"}));
 
+    CommonOptions schoellerOptions;
+    SchoellerCommand schoeller;
+    std::string schoellerColour = "couleur", schoellerLabels = "nom", schoellerUnit = "mg";
+    std::string rowList;
+    double emptyCellValue = 0; // meq/L
+    std::string titleText;
+    CLI::App* schoellerCommand = diagramCommand->add_subcommand(
+        "schoeller", "Schoeller-Berkaloff diagram of the analyses in the Schoeller slots: -o "
+                     "OUT.svg, .pdf, .png, .bmp or .jpg");
+    addInput(schoellerCommand, schoellerOptions, "--unit");
+    schoellerCommand
+        ->add_option("-o,--output", schoeller.output, "Picture: .svg .pdf .png .bmp .jpg")
+        ->required();
+    schoellerCommand->add_option("--size", schoeller.sizePercent,
+                                 "Picture size in per cent: 100 gives 1502 x 1502 pixels");
+    schoellerCommand
+        ->add_option("--rows", rowList,
+                     "Analyses put into slots 1, 2, ... when the file's Schoeller cells are "
+                     "all empty: rows and ranges such as 1-25 or 3,5,9-12 (25 at most)");
+    schoellerCommand
+        ->add_option("--plot-unit", schoellerUnit,
+                     "Ion columns graduated in mg/L (the diagram's own: the meq/L limits times "
+                     "each column's weight) or in meq/L (each point at its meq/L sum): mg or "
+                     "meq")
+        ->check(CLI::IsMember({"mg", "meq", "mg/L", "meq/L"}));
+    schoellerCommand->add_option("--min", schoeller.options.limits.low,
+                                 "Lowest level of every column, meq/L (0.001)");
+    schoellerCommand->add_option("--max", schoeller.options.limits.high,
+                                 "Highest level of every column, meq/L (300)");
+    CLI::Option* emptyCell = schoellerCommand->add_option(
+        "--empty-cell", emptyCellValue,
+        "\"cellule vide (meq) =\": the meq/L value a column without any value is drawn at "
+        "(by default such a column has no point and the line crosses it dotted)");
+    schoellerCommand
+        ->add_option("--labels", schoellerLabels,
+                     "Legend text of each slot: " + keyList(diagrams::kSlotLegends))
+        ->check(CLI::IsMember(keysOf(diagrams::kSlotLegends)));
+    schoellerCommand
+        ->add_option("--colour", schoellerColour,
+                     "Colours: couleur, nb or gris")
+        ->check(CLI::IsMember({"couleur", "nb", "gris"}));
+    CLI::Option* schoellerTitle = schoellerCommand->add_option(
+        "--title", titleText, "Title at the top right (by default the file's own); \"\" for none");
+    schoellerCommand->add_flag("--styled", schoeller.options.styled,
+                               "\"tirets\": each slot's line in its marker or dash style");
+    schoellerCommand->add_option("--points", schoeller.pointsFile,
+                                 "Also write the meq/L sums and levels of every slot (.tsv)");
+
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);
@@ -601,8 +652,8 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
         std::fputs(e2.str().c_str(), err);
         return status == 0 ? kExitOk : kExitUsage;
     }
-    for (CommonOptions* o :
-         {&convertOptions, &valueOptions, &summaryOptions, &computeOptions, &diagramOptions})
+    for (CommonOptions* o : {&convertOptions, &valueOptions, &summaryOptions, &computeOptions,
+                             &diagramOptions, &schoellerOptions})
         o->programDirectory = programDirectory;
     if (piperCommand->parsed()) {
         diagrams::PiperOptions& o = piper.options;
@@ -614,7 +665,38 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
         o.tdsCircles = circles->count() > 0;
         o.waterTypes =
             engine::optionByKey(diagrams::kWaterTypeChoices, waterTypes).value_or(o.waterTypes);
-        return diagram(diagramOptions, piper, executable, out, err);
+        return diagram(diagramOptions, executable, out, err,
+                       [&](Document& document, std::FILE* o, std::FILE* e) {
+                           return drawPiper(document, piper, o, e);
+                       });
+    }
+    if (schoellerCommand->parsed()) {
+        diagrams::SchoellerOptions& o = schoeller.options;
+        o.filter = engine::optionByKey(diagrams::kColourFilters, schoellerColour).value_or(o.filter);
+        o.legend = engine::optionByKey(diagrams::kSlotLegends, schoellerLabels).value_or(o.legend);
+        if (emptyCell->count() > 0)
+            o.emptyValue = emptyCellValue;
+        if (schoellerTitle->count() > 0)
+            schoeller.title = titleText;
+        o.unit = schoellerUnit.rfind("meq", 0) == 0 ? diagrams::PlotUnit::Meq
+                                                    : diagrams::PlotUnit::Mg;
+        if (!rowList.empty()) {
+            std::string problem;
+            auto rows = parseRowList(rowList, diagrams::kSchoellerSlotCount, problem);
+            if (!rows) {
+                std::fprintf(err, "vasquels-cli: --rows : %s\n", problem.c_str());
+                return kExitUsage;
+            }
+            schoeller.rows = std::move(*rows);
+        }
+        if (const auto problem = requestProblem(schoeller)) {
+            std::fprintf(err, "vasquels-cli: %s\n", problem->c_str());
+            return kExitUsage;
+        }
+        return diagram(schoellerOptions, executable, out, err,
+                       [&](Document& document, std::FILE* o, std::FILE* e) {
+                           return drawSchoeller(document, schoeller, o, e);
+                       });
     }
     if (computeCommand->parsed()) {
         engine::ComputationOptions& c = computeOptions.computation;

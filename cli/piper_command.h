@@ -2,6 +2,8 @@
 // the points file.
 #pragma once
 
+#include "picture_output.h"
+
 #include "diagrams/piper/piper_options.h"
 
 #include <cstdio>
@@ -19,10 +21,6 @@ struct PiperCommand {
     int sizePercent = 100;  // "taille en  %": below 1 counts as 10
     diagrams::PiperOptions options;
 };
-
-// The picture's size in pixels at `percent`: percent x 1502 / 100 both ways (1502 at 100 %,
-// 150 at 10); a percentage below 1 counts as 10.
-int pictureSide(int percent);
 
 // Draws the document into the output (and the points file); messages on `err`. The exit status.
 int drawPiper(const engine::Document& document, const PiperCommand& command, std::FILE* out,
