@@ -400,8 +400,31 @@ void AnalysisGrid::setColumnForAll(int column)
     } else if (name == QStringLiteral("Piper")) {
         answer = ask(text(155), text(156) + rr + text(157) + rr + text(158), QStringLiteral("ONE"),
                      text(159), text(140));
+    } else if (name == QStringLiteral("Schoeller") || name == QStringLiteral("Stiff")) {
+        // Yes numbers the analyses from the current one on, No frees every slot.
+        const bool schoeller = name == QStringLiteral("Schoeller");
+        const QString highest = QString::number(schoeller ? engine::kSchoellerSlots
+                                                           : engine::kStiffPositions);
+        const QString message =
+            schoeller ? text(161) + QStringLiteral(" ") + highest + text(162) + rr + text(163) +
+                            QStringLiteral(" ") + highest + text(164) + rr + text(165)
+                      : text(142) + rr + text(143) + rr + text(144);
+        answer = ask(text(schoeller ? 160 : 141), message, QStringLiteral("ONE"), text(139),
+                     text(140));
+        if (answer != engine::Answer::Yes && answer != engine::Answer::No)
+            return;
+        const std::string header = name.toStdString();
+        const int written =
+            answer == engine::Answer::Yes
+                ? engine::numberSelectionFrom(m_session.document, header, currentAnalysis())
+                : engine::clearSelectionColumn(m_session.document, header);
+        if (written > 0) {
+            m_model->rowsChanged(0, m_model->rowCount() - 1);
+            emit cellsEdited();
+        }
+        return;
     } else {
-        return; // Schoeller and Stiff belong to their diagrams, the rest to PHREEQC
+        return; // the rest belongs to PHREEQC
     }
     if (answer != engine::Answer::Yes && answer != engine::Answer::No)
         return;

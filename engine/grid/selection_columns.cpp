@@ -7,7 +7,9 @@
 #include "engine/number_format.h"
 #include "engine/text_util.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace vsq::engine {
@@ -191,6 +193,67 @@ bool toggleStiffPosition(Document& document, int row)
     }
     document.stiff.selectionCount = rebuildSlots(document.stiff.selections, positions);
     return changed;
+}
+
+namespace {
+
+// The slot table and highest slot of a selection column; none for another header.
+struct SelectionColumn {
+    int highest = 0;
+    std::function<void(const std::vector<int>&)> rebuild;
+};
+
+std::optional<SelectionColumn> selectionColumn(Document& document, std::string_view name)
+{
+    if (name == header::schoeller)
+        return SelectionColumn{kSchoellerSlots, [&document](const std::vector<int>& slots) {
+                                   document.schoeller.selectionCount =
+                                       rebuildSlots(document.schoeller.selections, slots);
+                               }};
+    if (name == header::stiff)
+        return SelectionColumn{kStiffPositions, [&document](const std::vector<int>& slots) {
+                                   document.stiff.selectionCount =
+                                       rebuildSlots(document.stiff.selections, slots);
+                               }};
+    return std::nullopt;
+}
+
+} // namespace
+
+int numberSelectionFrom(Document& document, std::string_view name, int fromRow)
+{
+    AnalysisTable& table = document.table;
+    const int column = table.findColumn(name);
+    const auto selection = selectionColumn(document, name);
+    if (column < 0 || !selection || !isAnalysisCell(table, fromRow, column))
+        return 0;
+    std::vector<int> slots(static_cast<size_t>(table.rowCount()), 0);
+    const int last = std::min(table.analysisCount(), fromRow + selection->highest - 1);
+    for (int r = 1; r < table.rowCount(); ++r) {
+        const bool numbered = r >= fromRow && r <= last;
+        if (numbered)
+            slots[static_cast<size_t>(r)] = r - fromRow + 1;
+        table.setCell(r, column, numbered ? std::to_string(r - fromRow + 1) : std::string());
+    }
+    selection->rebuild(slots);
+    return std::max(0, last - fromRow + 1);
+}
+
+int clearSelectionColumn(Document& document, std::string_view name)
+{
+    AnalysisTable& table = document.table;
+    const int column = table.findColumn(name);
+    const auto selection = selectionColumn(document, name);
+    if (column < 0 || !selection)
+        return 0;
+    int cleared = 0;
+    for (int r = 1; r < table.rowCount(); ++r)
+        if (!trimmed(table.cell(r, column)).empty()) {
+            table.setCell(r, column, "");
+            ++cleared;
+        }
+    selection->rebuild(std::vector<int>(static_cast<size_t>(table.rowCount()), 0));
+    return cleared;
 }
 
 bool doubleClickSelection(Document& document, int row, int column)

@@ -55,6 +55,18 @@ bool toggleSchoellerSlot(Document& document, int row);
 // from the column. False when the cell did not change.
 bool toggleStiffPosition(Document& document, int row);
 
+// The "Schoeller" and "Stiff" commands for all analyses, on the column headed `header`
+// (header::schoeller: 25 slots; header::stiff: 40 positions):
+// - numbering: the rows from `fromRow` on take 1, 2, 3 ... up to the highest slot or the last
+//   analysis, and every other cell of the column is emptied, so no two rows claim one slot and
+//   the Stiff positions run without gaps; returns the number of rows numbered;
+// - clearing: every cell of the column is emptied and every slot freed; returns the number of
+//   cells that held something.
+// The document's slot table follows the column. 0 when the table has no such column (or, for
+// numbering, `fromRow` is not an analysis row).
+int numberSelectionFrom(Document& document, std::string_view header, int fromRow);
+int clearSelectionColumn(Document& document, std::string_view header);
+
 // Double-click on the data cell (row, column), by the column's header: "Piper", "XY",
 // "Korjinski", "Stat", "Phreeq", "Schoeller" or "Stiff". False for any other column or a cell
 // outside the analysis rows, and when nothing changed. ("Groupe" toggles with the legend's

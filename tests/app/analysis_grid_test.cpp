@@ -388,6 +388,43 @@ private slots:
         QCOMPARE(vsq::engine::trim(cell(*m_startUp, n, "XY")), std::string());
     }
 
+    // Right-click on "Schoeller" or "Stiff": Yes numbers the analyses from the current row on
+    // (25 or 40 at most), No frees every slot.
+    void rightClickNumbersOrFreesTheSlots_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("title");
+        QTest::addColumn<int>("highest");
+        QTest::newRow("Schoeller") << QStringLiteral("Schoeller") << 160 << 25;
+        QTest::newRow("Stiff") << QStringLiteral("Stiff") << 141 << 40;
+    }
+    void rightClickNumbersOrFreesTheSlots()
+    {
+        QFETCH(QString, column);
+        QFETCH(int, title);
+        QFETCH(int, highest);
+        const std::string name = column.toStdString();
+        const int from = 3;
+        m_grid->setCurrentCell(from, columnOf(*m_startUp, "Nom"));
+        QCOMPARE(m_grid->currentAnalysis(), from);
+        {
+            DialogAnswerer answers({'O'});
+            rightClick(name);
+            QCOMPARE(answers.answered(), 1);
+            QCOMPARE(answers.titles()[0], m_startUp->texts()->text(title));
+        }
+        const int n = m_startUp->session()->document.table.analysisCount();
+        const int last = std::min(n, from + highest - 1);
+        for (int r = 1; r <= n; ++r)
+            QCOMPARE(vsq::engine::trim(cell(*m_startUp, r, name)),
+                     r >= from && r <= last ? std::to_string(r - from + 1) : std::string());
+        QVERIFY(m_startUp->session()->document.modified);
+        DialogAnswerer no({'N'});
+        rightClick(name);
+        for (int r = 1; r <= n; ++r)
+            QCOMPARE(vsq::engine::trim(cell(*m_startUp, r, name)), std::string());
+    }
+
     void insertBeforeRowOneAndDeleteDown()
     {
         auto& table = m_startUp->session()->document.table;

@@ -211,6 +211,61 @@ TEST(StiffPositions, FortyAtMostAndNeverTwice)
     EXPECT_EQ(table.cell(41, column), "40");
 }
 
+// Numbering from the current row gives 1, 2, 3 ... up to the highest slot or the last analysis
+// and empties the rest of the column; clearing frees every slot.
+TEST(SelectionCommands, NumberFromTheCurrentRowAndClearAll)
+{
+    struct Case {
+        const char* header;
+        int analyses;
+        int fromRow;
+        int expectedNumbered; // rows numbered
+        int highest;
+    };
+    const Case cases[] = {
+        {"Schoeller", 30, 3, 25, 25}, // 25 at most
+        {"Schoeller", 10, 4, 7, 25},  // up to the last analysis
+        {"Stiff", 50, 2, 40, 40},
+        {"Stiff", 6, 6, 1, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.header) + " from " + std::to_string(c.fromRow));
+        Document document = makeDocument(c.analyses);
+        AnalysisTable& table = document.table;
+        const int column = table.findColumn(c.header);
+        table.setCell(1, column, "7"); // before the current row: emptied, no slot claimed twice
+        EXPECT_EQ(numberSelectionFrom(document, c.header, c.fromRow), c.expectedNumbered);
+        const auto& selections = std::string(c.header) == "Stiff"
+                                     ? std::vector<Selection>(document.stiff.selections.begin(),
+                                                              document.stiff.selections.end())
+                                     : std::vector<Selection>(document.schoeller.selections.begin(),
+                                                              document.schoeller.selections.end());
+        const std::int64_t count = std::string(c.header) == "Stiff"
+                                       ? document.stiff.selectionCount
+                                       : document.schoeller.selectionCount;
+        EXPECT_EQ(count, c.expectedNumbered);
+        for (int r = 1; r <= c.analyses; ++r) {
+            const int k = r - c.fromRow + 1;
+            const bool numbered = k >= 1 && k <= c.expectedNumbered;
+            EXPECT_EQ(table.cell(r, column), numbered ? std::to_string(k) : "") << "row " << r;
+            if (numbered) {
+                EXPECT_EQ(selections[static_cast<size_t>(k - 1)].row, r);
+            }
+        }
+        EXPECT_EQ(clearSelectionColumn(document, c.header), c.expectedNumbered);
+        for (int r = 1; r <= c.analyses; ++r)
+            EXPECT_EQ(table.cell(r, column), "");
+        EXPECT_EQ(std::string(c.header) == "Stiff" ? document.stiff.selectionCount
+                                                   : document.schoeller.selectionCount,
+                  0);
+    }
+    Document document = makeDocument(3);
+    EXPECT_EQ(numberSelectionFrom(document, "Schoeller", 0), 0);
+    EXPECT_EQ(numberSelectionFrom(document, "Schoeller", 4), 0);
+    EXPECT_EQ(numberSelectionFrom(document, "Piper", 1), 0);
+    EXPECT_EQ(clearSelectionColumn(document, "XY"), 0);
+}
+
 TEST(SetForAll, EveryColumnAndAnswer)
 {
     struct Case {
