@@ -6,6 +6,7 @@
 #include "app_session.h"
 #include "constants/constants_window.h"
 #include "diagrams/piper_window.h"
+#include "diagrams/schoeller_window.h"
 #include "dialogs/message_dialog.h"
 #include "grid/analysis_grid.h"
 #include "grid/analysis_table_model.h"
@@ -318,6 +319,8 @@ void MainWindow::buildPanels()
         m_constants->raise();
     });
     buttonPanel(kToolPanel, QStringLiteral("Piper"), m_piperButton, [this] { openPiper(); });
+    buttonPanel(kToolPanel, QStringLiteral("Schöeller Berkaloff"), m_schoellerButton,
+                [this] { openSchoeller(); });
     m_quitPanel =
         buttonPanel(kFilePanel, QStringLiteral("Quitter"), m_quit, [this] { exitProgram(); });
 
@@ -549,6 +552,8 @@ void MainWindow::buildMenus()
     m_wheelZoom->setCheckable(true);
     m_diagramsMenu = menuBar()->addMenu(QStringLiteral("&Diagrammes"));
     m_diagramsMenu->addAction(QStringLiteral("Piper"), this, [this] { openPiper(); });
+    m_diagramsMenu->addAction(QStringLiteral("Schöeller Berkaloff"), this,
+                              [this] { openSchoeller(); });
     // The small button over the grid's corner toggles as F1 does.
     connect(m_grid->sizeButton(), &QToolButton::clicked, m_bigGrid, &QAction::toggle);
 
@@ -567,6 +572,8 @@ void MainWindow::registerCaptions()
     m_texts.hint(m_recompute, 21);
     m_texts.caption(m_piperButton, 11);
     m_texts.hint(m_piperButton, 10);
+    m_texts.caption(m_schoellerButton, 13);
+    m_texts.hint(m_schoellerButton, 12);
     m_texts.caption(m_recompute, 22);
     // Two captions follow the spreadsheet mode: Excel's texts, or those of Calc.
     m_texts.rule(m_workbookPanel, [this] {
@@ -641,6 +648,8 @@ void MainWindow::refreshFileLabel()
 {
     if (m_piper)
         m_piper->refreshTitle();
+    if (m_schoeller)
+        m_schoeller->refreshTitle();
     if (m_session.document.fileName.empty()) {
         m_fileLabel->clear();
         setWindowTitle(baseTitle() + QStringLiteral("[*]"));
@@ -1019,6 +1028,33 @@ void MainWindow::openPiper()
     m_piper->redraw();
 }
 
+void MainWindow::openSchoeller()
+{
+    if (!m_schoeller) {
+        m_schoeller = std::make_unique<SchoellerWindow>(m_session, m_texts);
+        m_schoeller->wheelZooms = [this] { return m_wheelZoom->isChecked(); };
+        connect(m_schoeller.get(), &DiagramWindow::tableRequested, this,
+                [this] { backFromDiagram(); });
+        connect(m_schoeller.get(), &DiagramWindow::quitRequested, this, [this] { exitProgram(); });
+        m_schoeller->selectAnalysis = [this](int row) {
+            const int name = m_session.document.table.findColumn(engine::header::name);
+            m_grid->setCurrentCell(row, std::max(0, name));
+        };
+    }
+    // The Schoeller-Berkaloff is drawn square.
+    diagrams::DrawingSize& size = DiagramWindow::drawingSize();
+    size.width = size.height = std::max(size.width, size.height);
+    centralWidget()->setEnabled(false);
+    menuBar()->setEnabled(false);
+    backupSave();
+    m_schoeller->refreshFromDocument();
+    m_schoeller->show();
+    m_schoeller->raise();
+    m_schoeller->activateWindow();
+    m_schoeller->setFocus();
+    m_schoeller->redraw();
+}
+
 void MainWindow::backFromDiagram()
 {
     centralWidget()->setEnabled(true);
@@ -1082,6 +1118,8 @@ void MainWindow::finish()
     m_constants->close();
     if (m_piper)
         m_piper->hide();
+    if (m_schoeller)
+        m_schoeller->hide();
     emit finished();
     hide();
 }

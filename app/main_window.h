@@ -40,6 +40,7 @@ class LegendPanel;
 class ComputationOptionsPanel;
 class ConstantsWindow;
 class PiperWindow;
+class SchoellerWindow;
 class GuiFeedback;
 class InterfaceTexts;
 
@@ -88,6 +89,7 @@ public:
     // The Piper launcher: the drawing made square, the table set aside, the backup written,
     // then the Piper window shown and drawn.
     void openPiper();
+    void openSchoeller();
     // "Tableau" of a diagram window: the table is given back.
     void backFromDiagram();
 
@@ -100,6 +102,8 @@ public:
     ConstantsWindow* constantsWindow() const { return m_constants.get(); }
     PiperWindow* piperWindow() const { return m_piper.get(); }
     QPushButton* piperButton() const { return m_piperButton; }
+    SchoellerWindow* schoellerWindow() const { return m_schoeller.get(); }
+    QPushButton* schoellerButton() const { return m_schoellerButton; }
     QMenu* diagramsMenu() const { return m_diagramsMenu; }
     QLabel* countLabel() const { return m_count; }
     QLabel* fileLabel() const { return m_fileLabel; }
@@ -180,6 +184,7 @@ private:
     std::unique_ptr<ConstantsWindow> m_constants;
     // A window of its own, not a child: it stays enabled while the table is set aside.
     std::unique_ptr<PiperWindow> m_piper;
+    std::unique_ptr<SchoellerWindow> m_schoeller;
 
     QWidget* m_panels = nullptr;
     AnalysisGrid* m_grid = nullptr;
@@ -201,6 +206,7 @@ private:
     QPushButton* m_quit = nullptr;
     QPushButton* m_constantsButton = nullptr;
     QPushButton* m_piperButton = nullptr;
+    QPushButton* m_schoellerButton = nullptr;
     QGroupBox* m_workbookPanel = nullptr;         // "Traiter des fichiers Excel "
     QGroupBox* m_standardWorkbookPanel = nullptr; // "Fichier Excel normé "
     QWidget* m_fileReadPanel = nullptr;

@@ -82,8 +82,14 @@ private:
 
 diagrams::DrawingSize& DiagramWindow::drawingSize()
 {
-    static diagrams::DrawingSize size = diagrams::initialDrawingSize(screenHeight());
+    static diagrams::DrawingSize size = referenceSize();
     return size;
+}
+
+diagrams::DrawingSize DiagramWindow::referenceSize()
+{
+    static const diagrams::DrawingSize reference = diagrams::initialDrawingSize(screenHeight());
+    return reference;
 }
 
 DiagramWindow::DiagramWindow(AppSession& session, InterfaceTexts& texts, QWidget* parent)

@@ -36,6 +36,8 @@ public:
 
     // The one drawing size of the program, pixels: first a square of 27/30 of the screen.
     static diagrams::DrawingSize& drawingSize();
+    // The size the drawing starts at (W0, H0): 27/30 of the screen's height, square.
+    static diagrams::DrawingSize referenceSize();
 
     // "Valider" and F4: the scroll position remembered (when the window keeps it), then redraw().
     void validate();
