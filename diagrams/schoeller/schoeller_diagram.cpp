@@ -71,7 +71,7 @@ PointRules SchoellerDiagram::pointRules() const
     return rules;
 }
 
-std::vector<SchoellerSlot> SchoellerDiagram::slots(int margin) const
+std::vector<SchoellerSlot> SchoellerDiagram::filledSlots(int margin) const
 {
     const engine::AnalysisTable& table = m_document.table;
     const PointRules rules = pointRules();
@@ -127,7 +127,7 @@ void SchoellerDiagram::traite_canvas(platform::Canvas& canvas, char mode, int he
     for (const SchoellerColumn& column : schoellerColumns())
         drawColumn(c, column, limits);
 
-    m_slots = slots(c.margin);
+    m_slots = filledSlots(c.margin);
     for (const SchoellerSlot& slot : m_slots)
         for (int i = 0; i < kIonColumnCount; ++i) {
             if (!slot.points.hasPoint(i))

@@ -44,7 +44,7 @@ public:
     // The filled slots as the table has them now, in slot order, with their sums and points
     // (the print margin `margin` thousandths added). Limits that make no scale are replaced by
     // the defaults.
-    std::vector<SchoellerSlot> slots(int margin = 0) const;
+    std::vector<SchoellerSlot> filledSlots(int margin = 0) const;
 
     // Draws the whole diagram on `canvas`, `width` x `height` pixels, in output mode `mode`
     // ('E' screen, 'P' printer: a margin of 150 thousandths above, 'C' clipboard, 'F' file).

@@ -135,14 +135,14 @@ std::string graduationText(double value, char separator)
 
 std::array<int, kSchoellerSlotCount> schoellerSlots(const engine::AnalysisTable& table)
 {
-    std::array<int, kSchoellerSlotCount> slots{};
+    std::array<int, kSchoellerSlotCount> rows{};
     const int column = table.findColumn(header::schoeller);
     if (column < 0)
-        return slots;
+        return rows;
     for (int row = 1; row <= table.analysisCount(); ++row)
         if (const auto k = engine::slotNumber(table.cell(row, column), kSchoellerSlotCount))
-            slots[static_cast<size_t>(*k - 1)] = row; // the later row wins
-    return slots;
+            rows[static_cast<size_t>(*k - 1)] = row; // the later row wins
+    return rows;
 }
 
 ColumnSums columnSums(const engine::AnalysisTable& table, int row,

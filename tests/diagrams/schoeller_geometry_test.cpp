@@ -204,12 +204,12 @@ TEST(SchoellerSlots, IntegersFrom1To25TheLaterRowWinning)
 {
     const engine::Document document = withSchoellerCells(
         {"3", " 7 ", "0", "26", "abc", "2.5", "-1", "", "3", "25", "1e1", "007"});
-    const auto slots = schoellerSlots(document.table);
+    const auto rows = schoellerSlots(document.table);
     std::array<int, kSchoellerSlotCount> expected{};
     expected[3 - 1] = 9;   // rows 1 and 9 both name 3: the later one
     expected[7 - 1] = 12;  // " 7 " on row 2, "007" on row 12
     expected[25 - 1] = 10;
-    EXPECT_EQ(slots, expected);
+    EXPECT_EQ(rows, expected);
 }
 
 TEST(SchoellerSlots, ATableWithoutTheColumnHasNoSlot)
@@ -217,8 +217,8 @@ TEST(SchoellerSlots, ATableWithoutTheColumnHasNoSlot)
     engine::Document document = withSchoellerCells({"1", "2"});
     const int column = document.table.findColumn(engine::header::schoeller);
     document.table.setCell(0, column, "Autre");
-    const auto slots = schoellerSlots(document.table);
-    for (int row : slots)
+    const auto rows = schoellerSlots(document.table);
+    for (int row : rows)
         EXPECT_EQ(row, 0);
 }
 
@@ -287,10 +287,10 @@ TEST_P(SchoellerKwale, SumsAndLevelsMatchTheHandCalculation)
     const PlotUnit unit = GetParam();
     SchoellerDiagram diagram(*s_document, m_species);
     diagram.options().unit = unit;
-    const std::vector<SchoellerSlot> slots = diagram.slots();
-    ASSERT_EQ(slots.size(), 25u);
+    const std::vector<SchoellerSlot> filled = diagram.filledSlots();
+    ASSERT_EQ(filled.size(), 25u);
     int points = 0, missing = 0;
-    for (const SchoellerSlot& s : slots) {
+    for (const SchoellerSlot& s : filled) {
         EXPECT_EQ(s.row, 6 * (26 - s.slot));
         SCOPED_TRACE("slot " + std::to_string(s.slot) + ", analysis " + std::to_string(s.row));
         const HandColumns h = byHand(*s_published, static_cast<size_t>(s.row - 1));
@@ -367,9 +367,9 @@ TEST(SchoellerMissing, NoSodiumAndNoPotassiumLeaveAGapBridgedByADottedSegment)
                      {h::bicarbonate, "122"}, {h::nitrate, "6.2"}});
     const engine::SpeciesTable species;
     SchoellerDiagram diagram(document, species);
-    const std::vector<SchoellerSlot> slots = diagram.slots();
-    ASSERT_EQ(slots.size(), 1u);
-    const SlotPoints& p = slots[0].points;
+    const std::vector<SchoellerSlot> filled = diagram.filledSlots();
+    ASSERT_EQ(filled.size(), 1u);
+    const SlotPoints& p = filled[0].points;
     EXPECT_FALSE(p.hasPoint(2)) << "Na + K";
     for (int i : {0, 1, 3, 4, 5, 6})
         EXPECT_TRUE(p.hasPoint(i)) << i;
@@ -399,13 +399,13 @@ TEST(SchoellerMissing, NoSodiumAndNoPotassiumLeaveAGapBridgedByADottedSegment)
     // With "cellule vide (meq) =" 0.05 the column gets a point at 0.05 meq/L: 0.05 x 22.99
     // mg/L of Na on the Na+K axis (0.023 to 6900 mg/L), and no dotted segment is left.
     diagram.options().emptyValue = 0.05;
-    test::RecordingCanvas filled(1000, 1000);
-    diagram.traite_canvas(filled, 'F', 1000, 1000);
+    test::RecordingCanvas second(1000, 1000);
+    diagram.traite_canvas(second, 'F', 1000, 1000);
     const SlotPoints& q = diagram.drawnSlots()[0].points;
     ASSERT_TRUE(q.hasPoint(2));
     EXPECT_NEAR(q.points[2].y, handLevel(0.05 * 22.99, 0.023, 6900), 1);
     EXPECT_DOUBLE_EQ(q.meq[2], 0.05);
-    for (const auto* line : filled.ofKind(test::DrawnShape::Kind::Line))
+    for (const auto* line : second.ofKind(test::DrawnShape::Kind::Line))
         EXPECT_NE(line->penStyle, platform::PenStyle::Dot);
     // The values read: the empty-cell value is now the smallest plotted (NO3 is 0.1 meq/L),
     // Ca the largest (2 meq/L).
@@ -429,7 +429,7 @@ TEST(SchoellerMissing, AnAnalysisWithoutIonsDrawsNoLineAndNoCrash)
     // A negative value counts as nothing: no point either.
     const engine::Document negative = oneAnalysis({{engine::header::calcium, "-4"}});
     SchoellerDiagram other(negative, species);
-    EXPECT_FALSE(other.slots()[0].points.hasPoint(0));
+    EXPECT_FALSE(other.filledSlots()[0].points.hasPoint(0));
 }
 
 TEST(SchoellerMissing, LimitsThatMakeNoScaleFallBackToTheDefaults)
