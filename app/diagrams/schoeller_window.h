@@ -4,11 +4,7 @@
 
 #include "diagram_window.h"
 
-// Qt's "slots" keyword would rename the diagram's slots() member.
-#pragma push_macro("slots")
-#undef slots
 #include "diagrams/schoeller/schoeller_diagram.h"
-#pragma pop_macro("slots")
 
 #include <QColor>
 
