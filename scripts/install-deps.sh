@@ -19,8 +19,9 @@ packages=(
     r-base-core r-cran-factominer r-cran-ggridges r-cran-shiny
     # spreadsheet application (optional at run time)
     libreoffice-calc-nogui
-    # stable fonts for renders and offscreen tests
-    fonts-dejavu-core
+    # stable fonts for renders and offscreen tests; Liberation Sans has the letter widths of
+    # Arial, the diagrams' default face, so labels keep the spacing they were placed for
+    fonts-dejavu-core fonts-liberation
 )
 
 missing=()
