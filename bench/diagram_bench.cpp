@@ -1,10 +1,12 @@
 // Drawing the Piper diagram of many analyses into a 1502 x 1502 PNG and into SVG (the time
 // should grow in proportion to the number of analyses), and the Schoeller-Berkaloff diagram of
-// its 25 slots.
+// its 25 slots, and 40 Stiff polygons and 40 Stabler bars into PNG and SVG.
 #include "kwale_document.h"
 
 #include "diagrams/piper/piper_diagram.h"
 #include "diagrams/schoeller/schoeller_diagram.h"
+#include "diagrams/stabler/stabler_diagram.h"
+#include "diagrams/stiff/stiff_diagram.h"
 
 #include "platform/qt/picture_render.h"
 
@@ -128,6 +130,98 @@ void imageSchoeller(benchmark::State& state)
 BENCHMARK(imageSchoeller)->Unit(benchmark::kMillisecond);
 BENCHMARK(pngSchoeller)->Unit(benchmark::kMillisecond);
 BENCHMARK(svgSchoeller)->Unit(benchmark::kMillisecond);
+
+// 40 Kwale analyses, each in the Stiff slot of its row.
+const vsq::engine::Document& stiffAnalyses()
+{
+    static std::unique_ptr<vsq::engine::Document> document;
+    if (!document) {
+        document = std::make_unique<vsq::engine::Document>();
+        vsq::bench::readKwaleAnalyses(*document, vsq::diagrams::kStiffSlotCount);
+        vsq::engine::AnalysisTable& table = document->table;
+        const int column = table.findColumn(vsq::engine::header::stiff);
+        for (int row = 1; row <= table.analysisCount(); ++row)
+            table.setCell(row, column, std::to_string(row));
+    }
+    return *document;
+}
+
+// The A4 picture at 100 %: 1062 x 1502 pixels.
+template <class Diagram>
+void drawStiffFamily(benchmark::State& state, vsq::platform::PictureFormat format,
+                     size_t (*drawn)(const Diagram&))
+{
+    const vsq::engine::Document& document = stiffAnalyses();
+    const vsq::engine::SpeciesTable species;
+    Diagram diagram(document, species);
+    const vsq::diagrams::DrawingSize size =
+        vsq::diagrams::stiffDrawingSize(vsq::diagrams::StiffFormat::A4, 1502);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        auto picture = vsq::platform::renderPicture(
+            format, size.width, size.height, [&](vsq::platform::Canvas& canvas) {
+                diagram.traite_canvas(canvas, 'F', size.height, size.width);
+            });
+        bytes = picture.bytes.size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["drawn"] = static_cast<double>(drawn(diagram));
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+size_t polygons(const vsq::diagrams::StiffDiagram& d) { return d.drawnPolygons().size(); }
+size_t bars(const vsq::diagrams::StablerDiagram& d) { return d.drawnBars().size(); }
+
+void pngStiff(benchmark::State& state)
+{
+    drawStiffFamily(state, vsq::platform::PictureFormat::Png, polygons);
+}
+void svgStiff(benchmark::State& state)
+{
+    drawStiffFamily(state, vsq::platform::PictureFormat::Svg, polygons);
+}
+void pngStabler(benchmark::State& state)
+{
+    drawStiffFamily(state, vsq::platform::PictureFormat::Png, bars);
+}
+void svgStabler(benchmark::State& state)
+{
+    drawStiffFamily(state, vsq::platform::PictureFormat::Svg, bars);
+}
+
+// The drawing alone, on the bitmap the PNG is encoded from: the rest of the PNG time is the
+// encoder's.
+template <class Diagram>
+void imageStiffFamily(benchmark::State& state)
+{
+    const vsq::engine::Document& document = stiffAnalyses();
+    const vsq::engine::SpeciesTable species;
+    Diagram diagram(document, species);
+    const vsq::diagrams::DrawingSize size =
+        vsq::diagrams::stiffDrawingSize(vsq::diagrams::StiffFormat::A4, 1502);
+    for (auto _ : state) {
+        const QImage image = vsq::platform::renderImage(
+            size.width, size.height, [&](vsq::platform::Canvas& canvas) {
+                diagram.traite_canvas(canvas, 'F', size.height, size.width);
+            });
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+void imageStiff(benchmark::State& state)
+{
+    imageStiffFamily<vsq::diagrams::StiffDiagram>(state);
+}
+void imageStabler(benchmark::State& state)
+{
+    imageStiffFamily<vsq::diagrams::StablerDiagram>(state);
+}
+
+BENCHMARK(imageStiff)->Unit(benchmark::kMillisecond);
+BENCHMARK(imageStabler)->Unit(benchmark::kMillisecond);
+BENCHMARK(pngStiff)->Unit(benchmark::kMillisecond);
+BENCHMARK(svgStiff)->Unit(benchmark::kMillisecond);
+BENCHMARK(pngStabler)->Unit(benchmark::kMillisecond);
+BENCHMARK(svgStabler)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

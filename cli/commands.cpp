@@ -4,6 +4,8 @@
 #include "cli_feedback.h"
 #include "piper_command.h"
 #include "schoeller_command.h"
+#include "stabler_command.h"
+#include "stiff_command.h"
 
 #include "io/constants/constants_files.h"
 #include "io/data_file/data_file_writer.h"
@@ -642,6 +644,83 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
     schoellerCommand->add_option("--points", schoeller.pointsFile,
                                  "Also write the meq/L sums and levels of every slot (.tsv)");
 
+    CommonOptions stiffOptions;
+    StiffCommand stiff;
+    std::string stiffFormat = "a4", stiffLabels = "nom", stiffColour = "couleur", stiffRows;
+    std::string stiffTitle;
+    CLI::App* stiffCommand = diagramCommand->add_subcommand(
+        "stiff", "Stiff polygons of the analyses in the Stiff slots (1 to 40): -o OUT.svg, "
+                 ".pdf, .png, .bmp or .jpg");
+    addInput(stiffCommand, stiffOptions, "--unit");
+    stiffCommand->add_option("-o,--output", stiff.output, "Picture: .svg .pdf .png .bmp .jpg")
+        ->required();
+    stiffCommand->add_option("--size", stiff.sizePercent,
+                             "Picture size in per cent: 100 gives 1502 pixels high");
+    stiffCommand->add_option("--rows", stiffRows,
+                             "Analyses put into slots 1, 2, ... when the file's Stiff cells are "
+                             "all empty: rows and ranges such as 1-40 or 3,5,9-12 (40 at most)");
+    stiffCommand->add_flag("--compact", stiff.options.compact,
+                           "\"Stiff compact\": the outlines superposed in one frame, in their "
+                           "group colours, with a name list");
+    stiffCommand->add_option("--max", stiff.options.scale.max,
+                             "\"Max (meq) \": meq/L at each side edge of a frame (3)");
+    stiffCommand->add_option("--step", stiff.options.scale.step,
+                             "\"Pas (meq)\": meq/L between scale lines (0.5)");
+    stiffCommand->add_option("--pitch", stiff.options.pitch,
+                             "Distance between polygons, thousandths of the width (100)");
+    stiffCommand->add_option("--format", stiffFormat, "Drawing: carre or a4 (210 x 297 upright)")
+        ->check(CLI::IsMember({"carre", "carré", "a4", "A4"}));
+    stiffCommand
+        ->add_option("--labels", stiffLabels,
+                     "Name of each polygon: " + keyList(diagrams::kSlotLegends))
+        ->check(CLI::IsMember(keysOf(diagrams::kSlotLegends)));
+    stiffCommand
+        ->add_option("--colour", stiffColour,
+                     "Colours: couleur, nb, gris, or groupe (each polygon filled with its "
+                     "group's colour)")
+        ->check(CLI::IsMember({"couleur", "nb", "gris", "groupe"}));
+    bool stiffOpaque = false;
+    stiffCommand->add_flag("--opaque", stiffOpaque,
+                           "Frames on white and polygons drawn over the scale lines (by "
+                           "default \"Transparent\": the lines show through)");
+    CLI::Option* stiffTitleOption = stiffCommand->add_option(
+        "--title", stiffTitle, "Title line above the polygons (by default none)");
+    stiffCommand->add_option("--points", stiff.pointsFile,
+                             "Also write the meq/L values and vertex x of every polygon (.tsv)");
+
+    CommonOptions stablerOptions;
+    StablerCommand stabler;
+    std::string stablerFormat = "a4", stablerLabels = "nom", stablerRows, stablerTitle;
+    CLI::App* stablerCommand = diagramCommand->add_subcommand(
+        "stabler", "Stabler bars of the analyses in the Stiff slots (1 to 40): -o OUT.svg, "
+                   ".pdf, .png, .bmp or .jpg");
+    addInput(stablerCommand, stablerOptions, "--unit");
+    stablerCommand->add_option("-o,--output", stabler.output, "Picture: .svg .pdf .png .bmp .jpg")
+        ->required();
+    stablerCommand->add_option("--size", stabler.sizePercent,
+                               "Picture size in per cent: 100 gives 1502 pixels high");
+    stablerCommand->add_option("--rows", stablerRows,
+                               "Analyses put into slots 1, 2, ... when the file's Stiff cells "
+                               "are all empty: rows and ranges such as 1-40 (40 at most)");
+    stablerCommand->add_option("--alkalinity", stabler.options.alkalinityColumn,
+                               "\"données alcalinité\": the column whose meq/L is the "
+                               "alkalinity (HCO3)");
+    stablerCommand->add_option("--pitch", stabler.options.pitch,
+                               "\"Hauteur d'un élément\", thousandths of the width (100)");
+    stablerCommand->add_option("--format", stablerFormat, "Drawing: carre or a4")
+        ->check(CLI::IsMember({"carre", "carré", "a4", "A4"}));
+    stablerCommand
+        ->add_option("--labels", stablerLabels,
+                     "Name of each analysis: " + keyList(diagrams::kSlotLegends))
+        ->check(CLI::IsMember(keysOf(diagrams::kSlotLegends)));
+    bool stablerInside = false;
+    stablerCommand->add_flag("--inside", stablerInside,
+                             "Ion names inside the segments (by default above and below)");
+    CLI::Option* stablerTitleOption = stablerCommand->add_option(
+        "--title", stablerTitle, "Title line (by default the file's own Stiff title)");
+    stablerCommand->add_option("--points", stabler.pointsFile,
+                               "Also write the ten shares of every analysis (.tsv)");
+
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);
@@ -653,7 +732,7 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
         return status == 0 ? kExitOk : kExitUsage;
     }
     for (CommonOptions* o : {&convertOptions, &valueOptions, &summaryOptions, &computeOptions,
-                             &diagramOptions, &schoellerOptions})
+                             &diagramOptions, &schoellerOptions, &stiffOptions, &stablerOptions})
         o->programDirectory = programDirectory;
     if (piperCommand->parsed()) {
         diagrams::PiperOptions& o = piper.options;
@@ -696,6 +775,57 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
         return diagram(schoellerOptions, executable, out, err,
                        [&](Document& document, std::FILE* o, std::FILE* e) {
                            return drawSchoeller(document, schoeller, o, e);
+                       });
+    }
+    if (stiffCommand->parsed() || stablerCommand->parsed()) {
+        const bool isStiff = stiffCommand->parsed();
+        std::vector<int>& rows = isStiff ? stiff.rows : stabler.rows;
+        if (const std::string& list = isStiff ? stiffRows : stablerRows; !list.empty()) {
+            std::string problem;
+            auto parsed = parseRowList(list, diagrams::kStiffSlotCount, problem);
+            if (!parsed) {
+                std::fprintf(err, "vasquels-cli: --rows : %s\n", problem.c_str());
+                return kExitUsage;
+            }
+            rows = std::move(*parsed);
+        }
+        const auto formatOf = [](const std::string& key) {
+            return key.rfind("carr", 0) == 0 ? diagrams::StiffFormat::Square
+                                             : diagrams::StiffFormat::A4;
+        };
+        if (isStiff) {
+            diagrams::StiffOptions& o = stiff.options;
+            o.format = formatOf(stiffFormat);
+            o.legend = engine::optionByKey(diagrams::kSlotLegends, stiffLabels).value_or(o.legend);
+            o.groupFill = stiffColour == "groupe";
+            if (!o.groupFill)
+                o.filter =
+                    engine::optionByKey(diagrams::kColourFilters, stiffColour).value_or(o.filter);
+            o.transparent = !stiffOpaque;
+            if (stiffTitleOption->count() > 0)
+                stiff.title = stiffTitle;
+            if (const auto problem = requestProblem(stiff)) {
+                std::fprintf(err, "vasquels-cli: %s\n", problem->c_str());
+                return kExitUsage;
+            }
+            return diagram(stiffOptions, executable, out, err,
+                           [&](Document& document, std::FILE* o2, std::FILE* e) {
+                               return drawStiff(document, stiff, o2, e);
+                           });
+        }
+        diagrams::StablerOptions& o = stabler.options;
+        o.format = formatOf(stablerFormat);
+        o.legend = engine::optionByKey(diagrams::kSlotLegends, stablerLabels).value_or(o.legend);
+        o.outside = !stablerInside;
+        if (stablerTitleOption->count() > 0)
+            stabler.title = stablerTitle;
+        if (const auto problem = requestProblem(stabler)) {
+            std::fprintf(err, "vasquels-cli: %s\n", problem->c_str());
+            return kExitUsage;
+        }
+        return diagram(stablerOptions, executable, out, err,
+                       [&](Document& document, std::FILE* o2, std::FILE* e) {
+                           return drawStabler(document, stabler, o2, e);
                        });
     }
     if (computeCommand->parsed()) {

@@ -44,7 +44,14 @@ std::optional<std::string> renderOrSay(platform::PictureFormat format, int side,
                                        const std::string& output,
                                        const platform::DrawRoutine& draw, std::FILE* err)
 {
-    auto picture = platform::renderPicture(format, side, side, draw);
+    return renderOrSay(format, side, side, output, draw, err);
+}
+
+std::optional<std::string> renderOrSay(platform::PictureFormat format, int width, int height,
+                                       const std::string& output,
+                                       const platform::DrawRoutine& draw, std::FILE* err)
+{
+    auto picture = platform::renderPicture(format, width, height, draw);
     if (!picture.ok()) {
         std::fprintf(err, "vasquels-cli: %s : %s\n", output.c_str(), picture.error.c_str());
         return std::nullopt;

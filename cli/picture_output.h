@@ -31,6 +31,11 @@ std::optional<std::string> renderOrSay(platform::PictureFormat format, int side,
                                        const std::string& output,
                                        const platform::DrawRoutine& draw, std::FILE* err);
 
+// The same for a `width` x `height` picture (the Stiff and Stabler formats are not square).
+std::optional<std::string> renderOrSay(platform::PictureFormat format, int width, int height,
+                                       const std::string& output,
+                                       const platform::DrawRoutine& draw, std::FILE* err);
+
 // `bytes` written to `path` through a temporary file beside it; false after saying why.
 bool writeOrSay(const std::string& path, std::string_view bytes, std::FILE* err);
 
