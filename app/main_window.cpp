@@ -7,6 +7,8 @@
 #include "constants/constants_window.h"
 #include "diagrams/piper_window.h"
 #include "diagrams/schoeller_window.h"
+#include "diagrams/stabler_window.h"
+#include "diagrams/stiff_window.h"
 #include "dialogs/message_dialog.h"
 #include "grid/analysis_grid.h"
 #include "grid/analysis_table_model.h"
@@ -47,6 +49,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -318,9 +321,22 @@ void MainWindow::buildPanels()
         m_constants->show();
         m_constants->raise();
     });
-    buttonPanel(kToolPanel, QStringLiteral("Piper"), m_piperButton, [this] { openPiper(); });
-    buttonPanel(kToolPanel, QStringLiteral("Schöeller Berkaloff"), m_schoellerButton,
-                [this] { openSchoeller(); });
+    // The diagram launchers share one panel, two by two, so the row keeps its width.
+    QGroupBox* diagramPanel = panel(m_panels, kToolPanel);
+    auto* diagramLayout = new QGridLayout(diagramPanel);
+    diagramLayout->setContentsMargins(4, 2, 4, 2);
+    diagramLayout->setSpacing(2);
+    const auto launcher = [&](const QString& caption, QPushButton*& button, int at, auto action) {
+        button = new QPushButton(caption, diagramPanel);
+        connect(button, &QPushButton::clicked, this, action);
+        diagramLayout->addWidget(button, at / 2, at % 2);
+    };
+    launcher(QStringLiteral("Piper"), m_piperButton, 0, [this] { openPiper(); });
+    launcher(QStringLiteral("Schöeller Berkaloff"), m_schoellerButton, 1,
+             [this] { openSchoeller(); });
+    launcher(QStringLiteral("Stiff"), m_stiffButton, 2, [this] { openStiff(); });
+    launcher(QStringLiteral("Stabler"), m_stablerButton, 3, [this] { openStabler(); });
+    row->addWidget(diagramPanel);
     m_quitPanel =
         buttonPanel(kFilePanel, QStringLiteral("Quitter"), m_quit, [this] { exitProgram(); });
 
@@ -554,6 +570,8 @@ void MainWindow::buildMenus()
     m_diagramsMenu->addAction(QStringLiteral("Piper"), this, [this] { openPiper(); });
     m_diagramsMenu->addAction(QStringLiteral("Schöeller Berkaloff"), this,
                               [this] { openSchoeller(); });
+    m_diagramsMenu->addAction(QStringLiteral("Stiff"), this, [this] { openStiff(); });
+    m_diagramsMenu->addAction(QStringLiteral("Stabler"), this, [this] { openStabler(); });
     // The small button over the grid's corner toggles as F1 does.
     connect(m_grid->sizeButton(), &QToolButton::clicked, m_bigGrid, &QAction::toggle);
 
@@ -574,6 +592,8 @@ void MainWindow::registerCaptions()
     m_texts.hint(m_piperButton, 10);
     m_texts.caption(m_schoellerButton, 13);
     m_texts.hint(m_schoellerButton, 12);
+    m_texts.caption(m_stiffButton, 15);
+    m_texts.hint(m_stiffButton, 14);
     m_texts.caption(m_recompute, 22);
     // Two captions follow the spreadsheet mode: Excel's texts, or those of Calc.
     m_texts.rule(m_workbookPanel, [this] {
@@ -650,6 +670,10 @@ void MainWindow::refreshFileLabel()
         m_piper->refreshTitle();
     if (m_schoeller)
         m_schoeller->refreshTitle();
+    if (m_stiff)
+        m_stiff->refreshTitle();
+    if (m_stabler)
+        m_stabler->refreshTitle();
     if (m_session.document.fileName.empty()) {
         m_fileLabel->clear();
         setWindowTitle(baseTitle() + QStringLiteral("[*]"));
@@ -988,17 +1012,41 @@ void MainWindow::backupSave()
         m_feedback->notify(engine::Message(written.error().message));
 }
 
+void MainWindow::attachDiagram(DiagramWindow* window)
+{
+    window->wheelZooms = [this] { return m_wheelZoom->isChecked(); };
+    connect(window, &DiagramWindow::tableRequested, this, [this] { backFromDiagram(); });
+    connect(window, &DiagramWindow::quitRequested, this, [this] { exitProgram(); });
+}
+
+void MainWindow::showDiagram(DiagramWindow* window, bool square)
+{
+    if (square) {
+        diagrams::DrawingSize& size = DiagramWindow::drawingSize();
+        size.width = size.height = std::max(size.width, size.height);
+    }
+    centralWidget()->setEnabled(false);
+    menuBar()->setEnabled(false);
+    backupSave();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    window->setFocus();
+    window->redraw();
+}
+
+void MainWindow::selectAnalysisRow(int row)
+{
+    const int name = m_session.document.table.findColumn(engine::header::name);
+    m_grid->setCurrentCell(row, std::max(0, name));
+}
+
 void MainWindow::openPiper()
 {
     if (!m_piper) {
         m_piper = std::make_unique<PiperWindow>(m_session, m_texts);
-        m_piper->wheelZooms = [this] { return m_wheelZoom->isChecked(); };
-        connect(m_piper.get(), &DiagramWindow::tableRequested, this, [this] { backFromDiagram(); });
-        connect(m_piper.get(), &DiagramWindow::quitRequested, this, [this] { exitProgram(); });
-        m_piper->selectAnalysis = [this](int row) {
-            const int name = m_session.document.table.findColumn(engine::header::name);
-            m_grid->setCurrentCell(row, std::max(0, name));
-        };
+        attachDiagram(m_piper.get());
+        m_piper->selectAnalysis = [this](int row) { selectAnalysisRow(row); };
         m_piper->openGroupWindow = [this](int row, char letter) {
             m_groupWindow->openFor(row, m_session.document.piper.styles);
             // The area of the picked point: C, A or L (the diamond).
@@ -1014,45 +1062,40 @@ void MainWindow::openPiper()
             setModified(true);
         });
     }
-    // The Piper is drawn square.
-    diagrams::DrawingSize& size = DiagramWindow::drawingSize();
-    size.width = size.height = std::max(size.width, size.height);
-    centralWidget()->setEnabled(false);
-    menuBar()->setEnabled(false);
-    backupSave();
     m_piper->refreshFromDocument();
-    m_piper->show();
-    m_piper->raise();
-    m_piper->activateWindow();
-    m_piper->setFocus();
-    m_piper->redraw();
+    showDiagram(m_piper.get(), true); // the Piper is drawn square
 }
 
 void MainWindow::openSchoeller()
 {
     if (!m_schoeller) {
         m_schoeller = std::make_unique<SchoellerWindow>(m_session, m_texts);
-        m_schoeller->wheelZooms = [this] { return m_wheelZoom->isChecked(); };
-        connect(m_schoeller.get(), &DiagramWindow::tableRequested, this,
-                [this] { backFromDiagram(); });
-        connect(m_schoeller.get(), &DiagramWindow::quitRequested, this, [this] { exitProgram(); });
-        m_schoeller->selectAnalysis = [this](int row) {
-            const int name = m_session.document.table.findColumn(engine::header::name);
-            m_grid->setCurrentCell(row, std::max(0, name));
-        };
+        attachDiagram(m_schoeller.get());
+        m_schoeller->selectAnalysis = [this](int row) { selectAnalysisRow(row); };
     }
-    // The Schoeller-Berkaloff is drawn square.
-    diagrams::DrawingSize& size = DiagramWindow::drawingSize();
-    size.width = size.height = std::max(size.width, size.height);
-    centralWidget()->setEnabled(false);
-    menuBar()->setEnabled(false);
-    backupSave();
     m_schoeller->refreshFromDocument();
-    m_schoeller->show();
-    m_schoeller->raise();
-    m_schoeller->activateWindow();
-    m_schoeller->setFocus();
-    m_schoeller->redraw();
+    showDiagram(m_schoeller.get(), true); // the Schoeller-Berkaloff too
+}
+
+void MainWindow::openStiff()
+{
+    if (!m_stiff) {
+        m_stiff = std::make_unique<StiffWindow>(m_session, m_texts);
+        attachDiagram(m_stiff.get());
+    }
+    // Its format gives the drawing's shape.
+    m_stiff->refreshFromDocument();
+    showDiagram(m_stiff.get(), false);
+}
+
+void MainWindow::openStabler()
+{
+    if (!m_stabler) {
+        m_stabler = std::make_unique<StablerWindow>(m_session, m_texts);
+        attachDiagram(m_stabler.get());
+    }
+    m_stabler->refreshFromDocument();
+    showDiagram(m_stabler.get(), false);
 }
 
 void MainWindow::backFromDiagram()
@@ -1118,8 +1161,11 @@ void MainWindow::finish()
     m_constants->close();
     if (m_piper)
         m_piper->hide();
-    if (m_schoeller)
-        m_schoeller->hide();
+    for (DiagramWindow* window : {static_cast<DiagramWindow*>(m_schoeller.get()),
+                                  static_cast<DiagramWindow*>(m_stiff.get()),
+                                  static_cast<DiagramWindow*>(m_stabler.get())})
+        if (window)
+            window->hide();
     emit finished();
     hide();
 }

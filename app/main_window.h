@@ -41,6 +41,9 @@ class ComputationOptionsPanel;
 class ConstantsWindow;
 class PiperWindow;
 class SchoellerWindow;
+class StablerWindow;
+class StiffWindow;
+class DiagramWindow;
 class GuiFeedback;
 class InterfaceTexts;
 
@@ -90,6 +93,8 @@ public:
     // then the Piper window shown and drawn.
     void openPiper();
     void openSchoeller();
+    void openStiff();
+    void openStabler();
     // "Tableau" of a diagram window: the table is given back.
     void backFromDiagram();
 
@@ -104,6 +109,10 @@ public:
     QPushButton* piperButton() const { return m_piperButton; }
     SchoellerWindow* schoellerWindow() const { return m_schoeller.get(); }
     QPushButton* schoellerButton() const { return m_schoellerButton; }
+    StiffWindow* stiffWindow() const { return m_stiff.get(); }
+    QPushButton* stiffButton() const { return m_stiffButton; }
+    StablerWindow* stablerWindow() const { return m_stabler.get(); }
+    QPushButton* stablerButton() const { return m_stablerButton; }
     QMenu* diagramsMenu() const { return m_diagramsMenu; }
     QLabel* countLabel() const { return m_count; }
     QLabel* fileLabel() const { return m_fileLabel; }
@@ -153,6 +162,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // A diagram window's connections to the main window, made once.
+    void attachDiagram(DiagramWindow* window);
+    // The launch: the drawing made square when asked, the table set aside, the backup
+    // written, the window shown and drawn.
+    void showDiagram(DiagramWindow* window, bool square);
+    void selectAnalysisRow(int row);
     void buildPanels();
     void buildMenus();
     void registerCaptions();
@@ -185,6 +200,8 @@ private:
     // A window of its own, not a child: it stays enabled while the table is set aside.
     std::unique_ptr<PiperWindow> m_piper;
     std::unique_ptr<SchoellerWindow> m_schoeller;
+    std::unique_ptr<StiffWindow> m_stiff;
+    std::unique_ptr<StablerWindow> m_stabler;
 
     QWidget* m_panels = nullptr;
     AnalysisGrid* m_grid = nullptr;
@@ -207,6 +224,8 @@ private:
     QPushButton* m_constantsButton = nullptr;
     QPushButton* m_piperButton = nullptr;
     QPushButton* m_schoellerButton = nullptr;
+    QPushButton* m_stiffButton = nullptr;
+    QPushButton* m_stablerButton = nullptr;
     QGroupBox* m_workbookPanel = nullptr;         // "Traiter des fichiers Excel "
     QGroupBox* m_standardWorkbookPanel = nullptr; // "Fichier Excel normé "
     QWidget* m_fileReadPanel = nullptr;

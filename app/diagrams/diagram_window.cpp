@@ -303,7 +303,12 @@ void DiagramWindow::openExport(char mode)
         [this](platform::Canvas& canvas, char drawMode, int height, int width) {
             drawOn(canvas, drawMode, height, width);
         },
-        mode);
+        mode, exportWidthBase());
+}
+
+int DiagramWindow::exportWidthBase() const
+{
+    return diagrams::kSquareWidthBase;
 }
 
 bool DiagramWindow::print()

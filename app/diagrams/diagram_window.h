@@ -117,6 +117,8 @@ protected:
     void setControlHelp(QWidget* control, int first);
     // Each rebuilt image scrolls back to the place remembered by the last "Valider".
     void setKeepsScrollPosition(bool keeps) { m_keepsScroll = keeps; }
+    // The width base of exported pictures: square unless the diagram says otherwise.
+    virtual int exportWidthBase() const;
     // The drawing's cursor when no button is held (the diagram's current tool).
     virtual Qt::CursorShape toolCursor() const;
     // The screen image itself, for marks drawn over the last drawing (a picked triangle).

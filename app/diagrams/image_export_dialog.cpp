@@ -117,10 +117,11 @@ ImageExportDialog::ImageExportDialog(AppSession& session, InterfaceTexts& texts,
 
 ImageExportDialog::~ImageExportDialog() = default;
 
-void ImageExportDialog::openFor(DiagramDrawing draw, char mode)
+void ImageExportDialog::openFor(DiagramDrawing draw, char mode, int widthBase)
 {
     m_draw = std::move(draw);
     m_mode = mode;
+    m_widthBase = widthBase;
     setWindowTitle(m_texts.text(mode == 'C' ? 642 : 643));
     m_extensionPanel->setVisible(mode == 'F');
     m_status->clear();
@@ -134,7 +135,7 @@ void ImageExportDialog::openFor(DiagramDrawing draw, char mode)
 
 void ImageExportDialog::showPreview()
 {
-    const diagrams::DrawingSize size = diagrams::exportPictureSize(m_size->value());
+    const diagrams::DrawingSize size = diagrams::exportPictureSize(m_size->value(), m_widthBase);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QImage picture =
         platform::renderImage(size.width, size.height, [&](platform::Canvas& canvas) {
@@ -167,7 +168,7 @@ bool ImageExportDialog::exportPicture()
 {
     if (!m_draw)
         return false;
-    const diagrams::DrawingSize size = diagrams::exportPictureSize(m_size->value());
+    const diagrams::DrawingSize size = diagrams::exportPictureSize(m_size->value(), m_widthBase);
     const auto draw = [&](platform::Canvas& canvas) {
         m_draw(canvas, m_mode, size.height, size.width);
     };

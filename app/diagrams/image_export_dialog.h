@@ -2,6 +2,8 @@
 // and SVG) or to an SVG, PDF, PNG, BMP or JPEG file written through a temporary file.
 #pragma once
 
+#include "diagrams/frame/drawing_size.h"
+
 #include "platform/canvas/canvas.h"
 #include "platform/qt/picture_render.h"
 
@@ -31,7 +33,8 @@ public:
 
     // Shows the dialog (not modal) for `draw` in mode 'C' (clipboard) or 'F' (file), with a
     // preview of the picture.
-    void openFor(DiagramDrawing draw, char mode);
+    // `widthBase` shapes the picture (the square diagrams' base unless the diagram is not square).
+    void openFor(DiagramDrawing draw, char mode, int widthBase = diagrams::kSquareWidthBase);
     // "OK": the picture to the clipboard or to the file chosen; false, with the reason on the
     // status line, when nothing was written.
     bool exportPicture();
@@ -65,6 +68,7 @@ private:
     AppSession& m_session;
     InterfaceTexts& m_texts;
     DiagramDrawing m_draw;
+    int m_widthBase = diagrams::kSquareWidthBase;
     char m_mode = 'F';
     QSpinBox* m_size = nullptr;
     QWidget* m_extensionPanel = nullptr;

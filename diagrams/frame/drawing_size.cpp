@@ -30,12 +30,18 @@ std::optional<DrawingSize> zoomedOut(DrawingSize size)
                        size.height * kZoomDenominator / kZoomNumerator};
 }
 
-DrawingSize exportPictureSize(int percent)
+DrawingSize exportPictureSize(int percent, int widthBase)
 {
     if (percent < 1)
         percent = 10;
-    constexpr int kWidthBase = 39720; // the picture's width base, at 100 %
-    return {percent * (kWidthBase * 100 / 2643) / 100, percent * 1502 / 100};
+    return {percent * (widthBase * 100 / 2643) / 100, percent * 1502 / 100};
+}
+
+int widthBaseOf(DrawingSize drawing)
+{
+    if (drawing.width < 1 || drawing.height < 1)
+        return kSquareWidthBase;
+    return kSquareWidthBase / drawing.height * drawing.width;
 }
 
 } // namespace vsq::diagrams

@@ -27,7 +27,12 @@ std::optional<DrawingSize> zoomedIn(DrawingSize size);
 std::optional<DrawingSize> zoomedOut(DrawingSize size);
 
 // The picture an export draws at `percent` of its full size (a percentage below 1 counts as 10):
-// width p x (39720 x 100 / 2643) / 100 and height p x 1502 / 100 pixels, 1502 x 1502 at 100 %.
-DrawingSize exportPictureSize(int percent);
+// width p x (base x 100 / 2643) / 100 and height p x 1502 / 100 pixels, 1502 x 1502 at 100 %
+// with the square diagrams' width base.
+inline constexpr int kSquareWidthBase = 39720;
+DrawingSize exportPictureSize(int percent, int widthBase = kSquareWidthBase);
+// The width base of a diagram drawn `drawing` large (Stiff and Stabler, which are not square):
+// (39720 / height) x width, the quotient taken first; the square base for an empty size.
+int widthBaseOf(DrawingSize drawing);
 
 } // namespace vsq::diagrams

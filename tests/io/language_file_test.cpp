@@ -21,7 +21,7 @@ namespace {
 using engine::ErrorCause;
 using engine::LanguageTable;
 
-constexpr int kTextCount = 1243; // the texts 1 to 1078, then those added since
+constexpr int kTextCount = 1244; // the texts 1 to 1078, then those added since
 const std::filesystem::path kDataDir = VSQ_DATA_DIR;
 constexpr const char* kNoBreakSpace = "\u00A0";
 
@@ -37,7 +37,7 @@ constexpr std::pair<int, int> kUsedNumbers[] = {
     {816, 816},   {819, 819},   {825, 825},   {835, 838},   {840, 844},   {846, 847},
     {852, 855},   {858, 860},   {864, 867},   {871, 871},   {891, 893},   {897, 937},
     {947, 950},   {966, 967},   {969, 970},   {974, 983},   {1026, 1027}, {1036, 1037},
-    {1067, 1070}, {1074, 1074}, {1079, 1243},
+    {1067, 1070}, {1074, 1074}, {1079, 1244},
 };
 
 std::set<int> usedNumbers()

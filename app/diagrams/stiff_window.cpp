@@ -1,0 +1,315 @@
+// The Stiff window.
+#include "stiff_window.h"
+
+#include "option_grid.h"
+
+#include "app/app_session.h"
+#include "app/texts/interface_texts.h"
+#include "app/widgets/colours.h"
+
+#include "engine/document.h"
+#include "engine/number_format.h"
+
+#include "diagrams/frame/colour_filter.h"
+#include "diagrams/frame/drawing_size.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vsq::app {
+
+namespace {
+constexpr int kFontButtonPoints = 12;
+// The four colour panels: polygon border, polygon fill, frames and their texts, names.
+const char* const kPanelCaptions[] = {"1", "2", "3", "4"};
+const char* const kPanelHints[] = {"Bord polygone", "Fond polygone", "Cadres Na+...", ""};
+
+template <typename Value, size_t N>
+QStringList captionsOf(const std::array<engine::OptionChoice<Value>, N>& choices)
+{
+    QStringList captions;
+    for (const auto& choice : choices)
+        captions << QString::fromUtf8(choice.caption.data(),
+                                      static_cast<qsizetype>(choice.caption.size()));
+    return captions;
+}
+} // namespace
+
+StiffWindow::StiffWindow(AppSession& session, InterfaceTexts& texts, QWidget* parent)
+    : DiagramWindow(session, texts, parent), m_session(session)
+{
+    m_diagram = std::make_unique<diagrams::StiffDiagram>(session.document, session.species);
+    colourChooser = [this](const QColor& initial) { return QColorDialog::getColor(initial, this); };
+    fontChooser = [this](QFont& font) {
+        bool chosen = false;
+        font = QFontDialog::getFont(&chosen, font, this);
+        return chosen;
+    };
+    setOptionsPanel(buildOptions());
+    readOptions();
+    refreshTitle();
+    texts.captionTree(this);
+}
+
+StiffWindow::~StiffWindow() = default;
+
+QWidget* StiffWindow::buildOptions()
+{
+    const diagrams::StiffOptions defaults;
+    const char separator = m_session.separator;
+    auto* panel = new QGroupBox(this);
+    OptionGrid grid(panel, [this] {
+        readOptions();
+        redraw();
+    });
+
+    m_max = grid.number(defaults.scale.max, separator);
+    grid.addRow(QStringLiteral("Max (meq) "), {m_max});
+    m_step = grid.number(defaults.scale.step, separator);
+    grid.addRow(QStringLiteral("Pas (meq)"), {m_step});
+    m_read = new QLabel(panel);
+    InterfaceTexts::keepText(m_read);
+    m_zoomAll = new QPushButton(QStringLiteral("Zoom tout"), panel);
+    connect(m_zoomAll, &QPushButton::clicked, this, [this] { zoomAll(); });
+    grid.addRow(QStringLiteral("valeurs lues"), {m_read, m_zoomAll});
+    m_pitch = grid.size(defaults.pitch);
+    grid.addRow(QStringLiteral("distance entre polygone"), {m_pitch});
+
+    m_title = grid.check(QStringLiteral("Titre"), defaults.showTitle);
+    m_titleText = grid.text({});
+    // The title is the data file's: kept in the document, saved with it.
+    connect(m_titleText, &QLineEdit::editingFinished, this, [this] {
+        const std::string text = m_titleText->text().toStdString();
+        if (text != m_session.document.stiff.placeTitle) {
+            m_session.document.stiff.placeTitle = text;
+            m_session.document.modified = true;
+        }
+        redraw();
+    });
+    grid.addRow({m_title, m_titleText});
+    m_titleSize = grid.size(defaults.titleSize);
+    m_titleBold = grid.check(QStringLiteral("Gras"), defaults.titleBold);
+    grid.addRow(QStringLiteral("Taille"), {m_titleSize, m_titleBold});
+    m_placement = grid.radios(captionsOf(diagrams::kTitlePlacements));
+    m_name = grid.check(QStringLiteral("Stiff"), defaults.showName);
+    grid.addRow({m_name});
+
+    m_legend = grid.choice(captionsOf(diagrams::kSlotLegends), static_cast<int>(defaults.legend));
+    grid.addRow(QStringLiteral("afficher"), {m_legend});
+    m_nameSize = grid.size(defaults.nameSize);
+    grid.addRow(QStringLiteral("Taille"), {m_nameSize});
+    m_ionTextSize = grid.size(defaults.ionTextSize);
+    grid.addRow(QStringLiteral("Taille (Na+.."), {m_ionTextSize});
+    for (size_t i = 0; i < m_panels.size(); ++i) {
+        m_panels[i] = grid.colourButton(platform::kWhite);
+        m_panels[i]->setText(QString::fromLatin1(kPanelCaptions[i]));
+        m_panels[i]->setToolTip(QString::fromUtf8(kPanelHints[i]));
+        // A right click on a panel chooses its colour.
+        m_panels[i]->installEventFilter(this);
+    }
+    grid.addRow({m_panels[0], m_panels[1], m_panels[2]});
+    grid.addRow({m_panels[3]});
+    m_colour = grid.radios({QStringLiteral("couleur"), QStringLiteral("noir et blanc"),
+                            QStringLiteral("gris"), QStringLiteral("couleur groupe")});
+    m_transparent = grid.check(QStringLiteral("Transparent"), defaults.transparent);
+    m_polygonsOnly = grid.check(QStringLiteral("N'afficher que les polygones"),
+                                defaults.polygonsOnly);
+    // Only the polygons: on the white page, so not transparent.
+    connect(m_polygonsOnly, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            m_transparent->setChecked(false);
+    });
+    grid.addRow({m_transparent, m_polygonsOnly});
+    m_compact = grid.check(QStringLiteral("Stiff compact"), defaults.compact);
+    grid.addRow({m_compact});
+    m_compactWidth = grid.size(defaults.compactLineWidth);
+    grid.addRow(QStringLiteral("épaisseur du trait"), {m_compactWidth});
+    m_nameSpacing = grid.size(defaults.nameSpacing);
+    grid.addRow(QStringLiteral("interligne des noms"), {m_nameSpacing});
+    m_firstColumnMost = grid.size(defaults.firstColumnMost, diagrams::kStiffSlotCount);
+    grid.addRow(QStringLiteral("eaux maximum pour la 1ère colonne"), {m_firstColumnMost});
+    m_format = grid.radios(captionsOf(diagrams::kStiffFormats),
+                           static_cast<int>(defaults.format));
+    // The format changes the drawing's shape, not only what is drawn.
+    connect(m_format, &QButtonGroup::idClicked, this, [this] {
+        readOptions();
+        applyFormat();
+        redraw();
+    });
+    m_font = new QPushButton(QStringLiteral("Fonte"), panel);
+    m_font->setFont(QFont(QString::fromStdString(defaults.font), kFontButtonPoints));
+    connect(m_font, &QPushButton::clicked, this, [this] { chooseFont(); });
+    grid.addRow({m_font});
+    paintPanels();
+    return panel;
+}
+
+bool StiffWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+        for (size_t i = 0; i < m_panels.size(); ++i)
+            if (watched == m_panels[i]) {
+                chooseColour(static_cast<int>(i) + 1);
+                return true;
+            }
+    return DiagramWindow::eventFilter(watched, event);
+}
+
+bool StiffWindow::chooseColour(int panel)
+{
+    if (panel < 1 || panel > 4)
+        return false;
+    engine::Colour& colour = m_session.document.stiff.colours[static_cast<size_t>(panel - 1)];
+    const QColor chosen = colourChooser(toQColor(colour));
+    if (!chosen.isValid())
+        return false;
+    colour = fromQColor(chosen);
+    m_session.document.modified = true;
+    paintPanels();
+    redraw();
+    return true;
+}
+
+void StiffWindow::paintPanels()
+{
+    for (size_t i = 0; i < m_panels.size(); ++i)
+        OptionGrid::paint(m_panels[i], diagrams::rgbOf(m_session.document.stiff.colours[i]));
+}
+
+bool StiffWindow::zoomAll()
+{
+    if (!m_diagram->zoomAll())
+        return false;
+    const char separator = m_session.separator;
+    const diagrams::StiffScale& scale = m_diagram->options().scale;
+    m_max->setText(QString::fromStdString(engine::formatGeneral(scale.max, 6, separator)));
+    m_step->setText(QString::fromStdString(engine::formatGeneral(scale.step, 6, separator)));
+    readOptions();
+    redraw();
+    return true;
+}
+
+void StiffWindow::chooseFont()
+{
+    QFont font = m_font->font();
+    if (!fontChooser(font))
+        return;
+    font.setPointSize(kFontButtonPoints);
+    m_font->setFont(font);
+    m_font->setText(font.family());
+    m_diagram->options().font = font.family().toStdString();
+    redraw();
+}
+
+void StiffWindow::readOptions()
+{
+    diagrams::StiffOptions& o = m_diagram->options();
+    const auto number = [this](const QLineEdit* field) {
+        return static_cast<double>(
+            engine::parseNumber(field->text().toStdString(), m_session.separator));
+    };
+    // A scale that makes none is refused by the drawing, which says so.
+    o.scale = {number(m_max), number(m_step)};
+    o.pitch = std::max(1, m_pitch->value());
+    o.showTitle = m_title->isChecked();
+    o.titleSize = m_titleSize->value();
+    o.titleBold = m_titleBold->isChecked();
+    o.placement = diagrams::kTitlePlacements[static_cast<size_t>(
+                                                 std::clamp(m_placement->checkedId(), 0, 2))]
+                      .value;
+    o.showName = m_name->isChecked();
+    o.legend = diagrams::kSlotLegends[static_cast<size_t>(std::clamp(
+                                          m_legend->currentIndex(), 0,
+                                          static_cast<int>(diagrams::kSlotLegends.size()) - 1))]
+                   .value;
+    o.nameSize = m_nameSize->value();
+    o.ionTextSize = m_ionTextSize->value();
+    const int colour = m_colour->checkedId();
+    o.filter = colour == 1   ? diagrams::ColourFilter::BlackAndWhite
+               : colour == 2 ? diagrams::ColourFilter::Grey
+                             : diagrams::ColourFilter::Colour;
+    o.groupFill = colour == 3;
+    o.transparent = m_transparent->isChecked();
+    o.polygonsOnly = m_polygonsOnly->isChecked();
+    o.compact = m_compact->isChecked();
+    o.compactLineWidth = m_compactWidth->value();
+    o.nameSpacing = m_nameSpacing->value();
+    o.firstColumnMost = m_firstColumnMost->value();
+    o.format = diagrams::kStiffFormats[static_cast<size_t>(std::clamp(m_format->checkedId(), 0, 1))]
+                   .value;
+}
+
+void StiffWindow::applyFormat()
+{
+    drawingSize() = diagrams::stiffDrawingSize(m_diagram->options().format, referenceSize().width);
+}
+
+void StiffWindow::refreshFromDocument()
+{
+    const QSignalBlocker blocker(m_titleText);
+    m_titleText->setText(QString::fromStdString(m_session.document.stiff.placeTitle));
+    paintPanels();
+    readOptions();
+    applyFormat();
+    refreshTitle();
+}
+
+void StiffWindow::refreshTitle()
+{
+    const std::string& file = m_session.document.fileName;
+    if (file.empty()) {
+        setWindowTitle(QStringLiteral("S t i f f"));
+        return;
+    }
+    setWindowTitle(QStringLiteral(" S t i f f   (") +
+                   QFileInfo(QString::fromStdString(file)).fileName() + QStringLiteral(")"));
+}
+
+void StiffWindow::resetTools()
+{
+    // Back to the table, the drawing takes the reference size again.
+    drawingSize() = referenceSize();
+}
+
+int StiffWindow::exportWidthBase() const
+{
+    // The picture keeps the shape of the format's drawing.
+    return diagrams::widthBaseOf(
+        diagrams::stiffDrawingSize(m_diagram->options().format, referenceSize().width));
+}
+
+void StiffWindow::drawOn(platform::Canvas& canvas, char mode, int height, int width)
+{
+    m_diagram->traite_canvas(canvas, mode, height, width);
+    if (mode != 'E')
+        return;
+    const auto& read = m_diagram->readValue();
+    m_read->setText(read ? QString::fromStdString(
+                               engine::formatGeneral(*read, 6, m_session.separator))
+                         : QString());
+    QString message;
+    if (m_diagram->noSlotChosen())
+        message = texts().text(819);
+    else if (m_diagram->scaleRefused())
+        message = texts().text(1244);
+    status()->setText(message);
+}
+
+} // namespace vsq::app
