@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <numeric>
+#include <ostream>
 #include <sstream>
 
 namespace vsq::cli {
@@ -78,6 +79,8 @@ struct FormatCase {
     const char* format;
     int width, height; // pixels
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 class StiffStablerFormats : public ::testing::TestWithParam<FormatCase> {};
 

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 
 namespace vsq::diagrams {
 namespace {
@@ -104,6 +105,8 @@ struct StiffCase {
     int count;
     void (*options)(StiffOptions&);
 };
+
+void PrintTo(const StiffCase& c, std::ostream* os) { *os << c.name; }
 
 class StiffRender : public ::testing::TestWithParam<StiffCase> {};
 
@@ -281,6 +284,8 @@ struct StablerCase {
     int count;
     void (*options)(StablerOptions&);
 };
+
+void PrintTo(const StablerCase& c, std::ostream* os) { *os << c.name; }
 
 class StablerRender : public ::testing::TestWithParam<StablerCase> {};
 
