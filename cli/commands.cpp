@@ -662,10 +662,13 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
     stiffCommand->add_flag("--compact", stiff.options.compact,
                            "\"Stiff compact\": the outlines superposed in one frame, in their "
                            "group colours, with a name list");
-    stiffCommand->add_option("--max", stiff.options.scale.max,
-                             "\"Max (meq) \": meq/L at each side edge of a frame (3)");
-    stiffCommand->add_option("--step", stiff.options.scale.step,
-                             "\"Pas (meq)\": meq/L between scale lines (0.5)");
+    CLI::Option* stiffMax = stiffCommand->add_option(
+        "--max", stiff.options.scale.max,
+        "\"Max (meq) \": meq/L at each side edge of a frame (3)");
+    CLI::Option* stiffStep = stiffCommand->add_option(
+        "--step", stiff.options.scale.step,
+        "\"Pas (meq)\": meq/L between scale lines (0.5; a tenth of --max when only --max is "
+        "given)");
     stiffCommand->add_option("--pitch", stiff.options.pitch,
                              "Distance between polygons, thousandths of the width (100)");
     stiffCommand->add_option("--format", stiffFormat, "Drawing: carre or a4 (210 x 297 upright)")
@@ -802,6 +805,10 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
                 o.filter =
                     engine::optionByKey(diagrams::kColourFilters, stiffColour).value_or(o.filter);
             o.transparent = !stiffOpaque;
+            // A maximum alone brings its own step, as "Zoom tout" does, rather than the 0.5
+            // meant for 3 meq/L.
+            if (stiffMax->count() > 0 && stiffStep->count() == 0)
+                o.scale.step = o.scale.max / 10;
             if (stiffTitleOption->count() > 0)
                 stiff.title = stiffTitle;
             if (const auto problem = requestProblem(stiff)) {

@@ -81,7 +81,8 @@ int drawStabler(engine::Document& document, const StablerCommand& command, std::
     diagram.options() = command.options;
 
     const diagrams::DrawingSize size =
-        diagrams::stiffDrawingSize(command.options.format, pictureSide(command.sizePercent));
+        diagrams::stiffExportSize(command.sizePercent,
+                                  diagrams::stiffDrawingSize(command.options.format, pictureSide(100)));
     const auto picture = renderOrSay(*format, size.width, size.height, command.output,
                                      [&](platform::Canvas& canvas) {
                                          diagram.traite_canvas(canvas, 'F', size.height,

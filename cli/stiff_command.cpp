@@ -91,7 +91,8 @@ int drawStiff(engine::Document& document, const StiffCommand& command, std::FILE
     diagram.options() = options;
 
     const diagrams::DrawingSize size =
-        diagrams::stiffDrawingSize(options.format, pictureSide(command.sizePercent));
+        diagrams::stiffExportSize(command.sizePercent,
+                                  diagrams::stiffDrawingSize(options.format, pictureSide(100)));
     const auto picture = renderOrSay(*format, size.width, size.height, command.output,
                                      [&](platform::Canvas& canvas) {
                                          diagram.traite_canvas(canvas, 'F', size.height,

@@ -118,6 +118,11 @@ void StiffDiagram::traite_canvas(platform::Canvas& canvas, char mode, int height
         canvas.rectangle(0, 0, c.px(1000), c.px(toThousandths(height, width)));
     }
 
+    if (m_options.graphPaper) {
+        drawGraphPaper(canvas, *m_options.graphPaper, height, width);
+        return;
+    }
+
     const engine::AnalysisTable& table = m_document.table;
     const std::vector<FilledSlot> filled = filledSlots(stiffSlots(table));
     const int n = static_cast<int>(filled.size());

@@ -41,7 +41,7 @@ public:
     // Draws the whole diagram on `canvas`, `width` x `height` pixels, in output mode `mode`
     // ('E' screen, 'P' printer: a margin of 150 thousandths above, 'C' clipboard, 'F' file).
     // The caller sizes the drawing by the format (stiffDrawingSize). Rebuilds the polygon list,
-    // the layout and the value read.
+    // the layout and the value read; with a graph paper chosen, draws that paper alone.
     void traite_canvas(platform::Canvas& canvas, char mode, int height, int width);
 
     const std::vector<StiffPolygon>& drawnPolygons() const { return m_polygons; }

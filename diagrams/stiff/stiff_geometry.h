@@ -82,6 +82,10 @@ inline constexpr std::array<engine::OptionChoice<StiffFormat>, 2> kStiffFormats 
 // The drawing for a reference width w0 pixels: "carré" w0 x w0, "A4 " w0 x 210 / 297 wide and
 // w0 high (integers).
 DrawingSize stiffDrawingSize(StiffFormat format, int w0);
+// The exported picture of a Stiff or Stabler drawing at `percent` (below 1 counts as 10): the
+// frame's picture, 1502 high at 100 %, with the width base 39720 x W1 / H1 of the last drawing
+// `last` (W1 x H1 pixels), so that the picture keeps that drawing's proportions.
+DrawingSize stiffExportSize(int percent, DrawingSize last);
 // The vertical extent of a drawing in thousandths of its width: height x 1000 / width.
 int verticalExtent(DrawingSize size);
 

@@ -1,6 +1,7 @@
 // The options of the Stiff diagram, with their defaults (lengths in thousandths).
 #pragma once
 
+#include "graph_paper.h"
 #include "stiff_geometry.h"
 
 #include "diagrams/frame/colour_filter.h"
@@ -10,6 +11,7 @@
 #include "engine/computation/option_catalogue.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -62,6 +64,9 @@ struct StiffOptions {
 
     StiffFormat format = StiffFormat::A4;
     std::string font = "Arial"; // "Fonte"
+
+    // "Grilles": while the graph-paper panel is shown the drawing is that paper.
+    std::optional<GraphPaperOptions> graphPaper;
 };
 
 } // namespace vsq::diagrams

@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <numeric>
+#include <ostream>
 #include <sstream>
 
 namespace vsq::cli {
@@ -78,6 +79,8 @@ struct FormatCase {
     const char* format;
     int width, height; // pixels
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 class StiffStablerFormats : public ::testing::TestWithParam<FormatCase> {};
 
@@ -349,6 +352,28 @@ TEST(StiffCli, BadRequestsWriteNothing)
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    }
+}
+
+TEST(StiffCli, AMaximumAloneBringsATenthAsItsStep)
+{
+    test::TempDir dir;
+    const struct {
+        std::vector<std::string> scale;
+        const char* says;
+    } cases[] = {
+        {{}, "échelle 3.000000 meq/L, pas 0.500000"},
+        {{"--max", "300"}, "échelle 300.000000 meq/L, pas 30.000000"},
+        {{"--max", "7", "--step", "2"}, "échelle 7.000000 meq/L, pas 2.000000"},
+        {{"--step", "1"}, "échelle 3.000000 meq/L, pas 1.000000"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"diagram", "stiff", kExample, "-o",
+                                         (dir / "s.svg").string(), "--rows", "1-2"};
+        args.insert(args.end(), c.scale.begin(), c.scale.end());
+        CliRun run = runCli(args, dir);
+        ASSERT_EQ(run.status, kExitOk) << run.err;
+        EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
     }
 }
 

@@ -25,9 +25,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 
 namespace vsq::diagrams {
 namespace {
+
+using platform::Point;
 
 const std::filesystem::path kRenders = std::filesystem::path(VSQ_BINARY_DIR) / "renders";
 
@@ -102,6 +105,8 @@ struct StiffCase {
     int count;
     void (*options)(StiffOptions&);
 };
+
+void PrintTo(const StiffCase& c, std::ostream* os) { *os << c.name; }
 
 class StiffRender : public ::testing::TestWithParam<StiffCase> {};
 
@@ -223,11 +228,64 @@ TEST(StiffTexts, FrameTextsWhereTheLayoutPutsThem)
     EXPECT_EQ(diagram.drawnPolygons()[0].vertices[0].y, 425 + 30 + 150);
 }
 
+TEST(StiffTexts, CompactOutlinesInGroupColoursWithTheirNameList)
+{
+    const std::unique_ptr<engine::Document> document(kwaleWithSlots(3));
+    const engine::SpeciesTable species;
+    StiffDiagram diagram(*document, species);
+    diagram.options().compact = true;
+    test::RecordingCanvas canvas(1000, 1000); // pixels are thousandths
+    diagram.traite_canvas(canvas, 'F', 1000, 1000);
+    // One column 500 wide from 250; P' = 150, block 300 from y0 = 350, every polygon's top at
+    // 350 + 40 - 150 = 240 and its rows 130 apart.
+    ASSERT_EQ(diagram.drawnPolygons().size(), 3u);
+    for (const StiffPolygon& p : diagram.drawnPolygons()) {
+        EXPECT_EQ(p.vertices[0].y, 370);
+        EXPECT_EQ(p.vertices[1].y, 500);
+        EXPECT_EQ(p.vertices[2].y, 630);
+    }
+    const engine::AnalysisTable& table = document->table;
+    const auto groupFill = [&](int row) {
+        const int group = std::stoi(std::string(engine::trimmed(
+            table.cell(row, table.findColumn(engine::header::group)))));
+        return rgbOf(document->colours[static_cast<size_t>(group)].fill);
+    };
+    const auto polygons = canvas.ofKind(test::DrawnShape::Kind::Polygon);
+    ASSERT_EQ(polygons.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        const int row = diagram.drawnPolygons()[i].row;
+        EXPECT_EQ(polygons[i]->pen, groupFill(row));
+        EXPECT_EQ(polygons[i]->brushStyle, platform::BrushStyle::Clear);
+        EXPECT_EQ(polygons[i]->penWidth, 6);
+        EXPECT_EQ(polygons[i]->mode, platform::PenMode::Mask);
+        // Its name-list entry: a line 60 long from (420, ye - 10), ye = 350 - 36 (3 - k + 2).
+        const int ye = 350 - 36 * (3 - static_cast<int>(i) + 1);
+        int entries = 0;
+        for (const auto* l : canvas.ofKind(test::DrawnShape::Kind::Line))
+            entries += l->points == std::vector<Point>{{420, ye - 10}, {480, ye - 10}} &&
+                       l->pen == groupFill(row);
+        EXPECT_EQ(entries, 1) << "polygon " << i + 1;
+        const std::string name(
+            engine::trimmed(table.cell(row, table.findColumn(engine::header::name))));
+        int texts = 0;
+        for (const auto* t : canvas.ofKind(test::DrawnShape::Kind::Text))
+            texts += t->text == " " + name && t->points[0] == Point{480, ye};
+        EXPECT_EQ(texts, 1) << name;
+    }
+    // The ion labels once for the frame, not once per polygon.
+    int naK = 0;
+    for (const auto* t : canvas.ofKind(test::DrawnShape::Kind::Text))
+        naK += t->text == "Na+K";
+    EXPECT_EQ(naK, 1);
+}
+
 struct StablerCase {
     const char* name;
     int count;
     void (*options)(StablerOptions&);
 };
+
+void PrintTo(const StablerCase& c, std::ostream* os) { *os << c.name; }
 
 class StablerRender : public ::testing::TestWithParam<StablerCase> {};
 
