@@ -1,5 +1,7 @@
 #include "drawing_size.h"
 
+#include <cstdint>
+
 namespace vsq::diagrams {
 
 namespace {
@@ -41,7 +43,9 @@ int widthBaseOf(DrawingSize drawing)
 {
     if (drawing.width < 1 || drawing.height < 1)
         return kSquareWidthBase;
-    return kSquareWidthBase / drawing.height * drawing.width;
+    // Multiplied before it is divided: 39720 / H first would make a square drawing's picture
+    // 1471 wide for 1502 high.
+    return static_cast<int>(std::int64_t{kSquareWidthBase} * drawing.width / drawing.height);
 }
 
 } // namespace vsq::diagrams

@@ -32,7 +32,7 @@ std::optional<DrawingSize> zoomedOut(DrawingSize size);
 inline constexpr int kSquareWidthBase = 39720;
 DrawingSize exportPictureSize(int percent, int widthBase = kSquareWidthBase);
 // The width base of a diagram drawn `drawing` large (Stiff and Stabler, which are not square):
-// (39720 / height) x width, the quotient taken first; the square base for an empty size.
+// 39720 x width / height; the square base for an empty size.
 int widthBaseOf(DrawingSize drawing);
 
 } // namespace vsq::diagrams

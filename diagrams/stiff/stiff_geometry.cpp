@@ -137,17 +137,7 @@ DrawingSize stiffDrawingSize(StiffFormat format, int w0)
 
 DrawingSize stiffExportSize(int percent, DrawingSize last)
 {
-    if (percent < 1)
-        percent = 10;
-    const DrawingSize full = exportPictureSize(percent);
-    if (last.width <= 0 || last.height <= 0)
-        return full;
-    // The base multiplied before it is divided: taking 39720 / H1 first would make a square
-    // drawing's picture 1471 wide for 1502 high.
-    constexpr std::int64_t kWidthBase = 39720;
-    const std::int64_t base = kWidthBase * last.width / last.height;
-    const std::int64_t width = base * 100 / 2643 * percent / 100;
-    return {static_cast<int>(width), full.height};
+    return exportPictureSize(percent, widthBaseOf(last));
 }
 
 int verticalExtent(DrawingSize size) { return toThousandths(size.height, size.width); }

@@ -89,14 +89,14 @@ TEST(DrawingSize, ExportPictureFollowsThePercentage)
 // Stiff and Stabler pictures keep the shape of their drawing: the width base (39720 / H) x W.
 TEST(ExportPicture, WidthBaseOfADrawingThatIsNotSquare)
 {
-    EXPECT_EQ(widthBaseOf({972, 972}), 38880); // 40 x 972: square but for the quotient
-    EXPECT_EQ(widthBaseOf({687, 972}), 27480); // A4 of a 972 drawing: 40 x 687
+    EXPECT_EQ(widthBaseOf({972, 972}), 39720); // square stays square
+    EXPECT_EQ(widthBaseOf({687, 972}), 28073); // A4 of a 972 drawing: 39720 x 687 / 972
     EXPECT_EQ(widthBaseOf({0, 972}), kSquareWidthBase);
     EXPECT_EQ(widthBaseOf({972, 0}), kSquareWidthBase);
     const DrawingSize a4 = exportPictureSize(100, widthBaseOf({687, 972}));
-    EXPECT_EQ(a4.width, 1039); // 27480 x 100 / 2643 = 1039.7
+    EXPECT_EQ(a4.width, 1062); // 28073 x 100 / 2643 = 1062.1
     EXPECT_EQ(a4.height, 1502);
-    EXPECT_EQ(exportPictureSize(10, 27480).width, 103);
+    EXPECT_EQ(exportPictureSize(10, 28073).width, 106);
 }
 
 } // namespace
