@@ -33,7 +33,7 @@ QCheckBox* OptionGrid::check(const QString& caption, bool on)
 {
     auto* box = new QCheckBox(caption, m_panel);
     box->setChecked(on);
-    QObject::connect(box, &QCheckBox::toggled, m_panel, [this] { m_changed(); });
+    QObject::connect(box, &QCheckBox::toggled, m_panel, [changed = m_changed] { changed(); });
     return box;
 }
 
@@ -42,7 +42,7 @@ QSpinBox* OptionGrid::size(int value, int maximum)
     auto* field = new QSpinBox(m_panel);
     field->setRange(0, maximum);
     field->setValue(value);
-    QObject::connect(field, &QSpinBox::valueChanged, m_panel, [this] { m_changed(); });
+    QObject::connect(field, &QSpinBox::valueChanged, m_panel, [changed = m_changed] { changed(); });
     return field;
 }
 
@@ -51,7 +51,8 @@ QLineEdit* OptionGrid::number(double value, char separator)
     auto* field = new QLineEdit(
         QString::fromStdString(engine::formatGeneral(value, kFieldDigits, separator)), m_panel);
     InterfaceTexts::keepText(field);
-    QObject::connect(field, &QLineEdit::editingFinished, m_panel, [this] { m_changed(); });
+    QObject::connect(field, &QLineEdit::editingFinished, m_panel,
+                     [changed = m_changed] { changed(); });
     return field;
 }
 
@@ -72,7 +73,8 @@ QButtonGroup* OptionGrid::radios(const QStringList& captions, int checked)
         group->addButton(button, i);
         row->addWidget(button);
     }
-    QObject::connect(group, &QButtonGroup::idClicked, m_panel, [this] { m_changed(); });
+    QObject::connect(group, &QButtonGroup::idClicked, m_panel,
+                     [changed = m_changed] { changed(); });
     m_layout->addLayout(row, m_line++, 0, 1, 3);
     return group;
 }
@@ -82,7 +84,8 @@ QComboBox* OptionGrid::choice(const QStringList& captions, int current)
     auto* combo = new QComboBox(m_panel);
     combo->addItems(captions);
     combo->setCurrentIndex(current);
-    QObject::connect(combo, &QComboBox::currentIndexChanged, m_panel, [this] { m_changed(); });
+    QObject::connect(combo, &QComboBox::currentIndexChanged, m_panel,
+                     [changed = m_changed] { changed(); });
     return combo;
 }
 

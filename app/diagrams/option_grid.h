@@ -25,6 +25,7 @@ namespace vsq::app {
 class OptionGrid {
 public:
     // Controls go into `panel` (which takes a grid layout); `changed` runs after every change.
+    // The builder may go once the panel is built: the controls keep their own copy of `changed`.
     OptionGrid(QWidget* panel, std::function<void()> changed);
 
     QGridLayout* layout() const { return m_layout; }

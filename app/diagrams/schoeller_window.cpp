@@ -71,7 +71,8 @@ public:
     {
         if (index.isValid() && index.column() == kColourColumn &&
             (role == Qt::BackgroundRole || role == Qt::ForegroundRole)) {
-            const std::string text = TextGridModel::data(index, Qt::DisplayRole).toString().toStdString();
+            const std::string text =
+                TextGridModel::data(index, Qt::DisplayRole).toString().toStdString();
             const long double number = engine::parseNumber(text, '.');
             if (!std::isfinite(static_cast<double>(number)) || number < 0 || number > 0xFFFFFF)
                 return {};
@@ -104,11 +105,20 @@ QPixmap styleSample(int style)
     if (!diagrams::isMarkerStyle(style)) {
         QPen pen(Qt::black, 2);
         switch (diagrams::penStyleOf(style)) {
-        case platform::PenStyle::Dash: pen.setStyle(Qt::DashLine); break;
-        case platform::PenStyle::Dot: pen.setStyle(Qt::DotLine); break;
-        case platform::PenStyle::DashDot: pen.setStyle(Qt::DashDotLine); break;
-        case platform::PenStyle::DashDotDot: pen.setStyle(Qt::DashDotDotLine); break;
-        case platform::PenStyle::Solid: break;
+        case platform::PenStyle::Dash:
+            pen.setStyle(Qt::DashLine);
+            break;
+        case platform::PenStyle::Dot:
+            pen.setStyle(Qt::DotLine);
+            break;
+        case platform::PenStyle::DashDot:
+            pen.setStyle(Qt::DashDotLine);
+            break;
+        case platform::PenStyle::DashDotDot:
+            pen.setStyle(Qt::DashDotDotLine);
+            break;
+        case platform::PenStyle::Solid:
+            break;
         }
         painter.setPen(pen);
         painter.drawLine(4, y, kWidth - 4, y);
@@ -131,8 +141,8 @@ QPixmap styleSample(int style)
             painter.drawLine(c.x(), c.y() - r, c.x(), c.y() + r);
             break;
         case diagrams::MarkShape::Triangle: {
-            const QPoint corners[] = {{c.x() - r, c.y() - r}, {c.x() + r, c.y() - r},
-                                      {c.x(), c.y() + r}};
+            const QPoint corners[] = {
+                {c.x() - r, c.y() - r}, {c.x() + r, c.y() - r}, {c.x(), c.y() + r}};
             painter.drawPolygon(corners, 3);
             break;
         }
@@ -184,7 +194,8 @@ QWidget* SchoellerWindow::buildOptions()
         return box;
     };
     const auto numberField = [&](double value) {
-        auto* field = new QLineEdit(QString::fromStdString(engine::formatGeneral(value, 6, m_session.separator)), panel);
+        auto* field = new QLineEdit(
+            QString::fromStdString(engine::formatGeneral(value, 6, m_session.separator)), panel);
         InterfaceTexts::keepText(field);
         connect(field, &QLineEdit::editingFinished, this, changed);
         return field;
@@ -277,7 +288,8 @@ QWidget* SchoellerWindow::buildSlotTable(QWidget* parent)
     m_slotModel = new SlotTableModel(m_session.document.schoeller.lineStyles, kSlotColumns, box);
     m_slots = new QTableView(box);
     m_slots->setModel(m_slotModel);
-    m_slots->verticalHeader()->setDefaultSectionSize(m_slots->verticalHeader()->minimumSectionSize());
+    m_slots->verticalHeader()->setDefaultSectionSize(
+        m_slots->verticalHeader()->minimumSectionSize());
     m_slots->setSelectionMode(QAbstractItemView::SingleSelection);
     m_slots->setMinimumHeight(m_slots->verticalHeader()->defaultSectionSize() * 10);
     m_slots->viewport()->installEventFilter(this);
@@ -362,8 +374,8 @@ bool SchoellerWindow::copySlotCellDown(int slot, int column)
     if (slot < 1 || slot >= static_cast<int>(styles.size()) - 1 || column < 0 ||
         column >= kSlotColumns || column == kRowColumn)
         return false;
-    const std::string text(engine::gridCell(styles, static_cast<size_t>(slot),
-                                            static_cast<size_t>(column)));
+    const std::string text(
+        engine::gridCell(styles, static_cast<size_t>(slot), static_cast<size_t>(column)));
     if (!confirmCopy(QString::fromStdString(engine::copyDownSubject(text)) + texts().text(303)))
         return false;
     {

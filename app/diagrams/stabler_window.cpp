@@ -43,8 +43,14 @@ QStringList captionsOf(const std::array<engine::OptionChoice<Value>, N>& choices
     return captions;
 }
 
-QColor qtColour(platform::Rgb c) { return QColor(c.red, c.green, c.blue); }
-platform::Rgb rgbOf(const QColor& c) { return {c.red(), c.green(), c.blue()}; }
+QColor qtColour(platform::Rgb c)
+{
+    return QColor(c.red, c.green, c.blue);
+}
+platform::Rgb rgbOf(const QColor& c)
+{
+    return {c.red(), c.green(), c.blue()};
+}
 } // namespace
 
 StablerWindow::StablerWindow(AppSession& session, InterfaceTexts& texts, QWidget* parent)
@@ -110,7 +116,8 @@ QWidget* StablerWindow::buildOptions()
     const auto& names = diagrams::stablerIonNames();
     for (size_t i = 0; i < m_ions.size(); ++i) {
         m_ions[i] = grid.colourButton(defaults.fill[i]);
-        m_ions[i]->setText(QString::fromUtf8(names[i].data(), static_cast<qsizetype>(names[i].size())));
+        m_ions[i]->setText(
+            QString::fromUtf8(names[i].data(), static_cast<qsizetype>(names[i].size())));
         m_ions[i]->installEventFilter(this);
         connect(m_ions[i], &QPushButton::clicked, this,
                 [this, i] { chooseIonColour(static_cast<int>(i), false); });
@@ -207,14 +214,14 @@ void StablerWindow::readOptions()
 {
     diagrams::StablerOptions& o = m_diagram->options();
     o.pitch = std::max(1, m_pitch->value());
-    o.format = diagrams::kStiffFormats[static_cast<size_t>(std::clamp(m_format->checkedId(), 0, 1))]
-                   .value;
+    o.format =
+        diagrams::kStiffFormats[static_cast<size_t>(std::clamp(m_format->checkedId(), 0, 1))].value;
     o.showTitle = m_title->isChecked();
     o.titleSize = m_titleSize->value();
     o.titleBold = m_titleBold->isChecked();
-    o.placement = diagrams::kTitlePlacements[static_cast<size_t>(
-                                                 std::clamp(m_placement->checkedId(), 0, 2))]
-                      .value;
+    o.placement =
+        diagrams::kTitlePlacements[static_cast<size_t>(std::clamp(m_placement->checkedId(), 0, 2))]
+            .value;
     o.showName = m_name->isChecked();
     o.legend = diagrams::kSlotLegends[static_cast<size_t>(std::clamp(
                                           m_legend->currentIndex(), 0,
@@ -229,8 +236,7 @@ void StablerWindow::readOptions()
 
 void StablerWindow::applyFormat()
 {
-    drawingSize() =
-        diagrams::stiffDrawingSize(m_diagram->options().format, referenceSize().width);
+    drawingSize() = diagrams::stiffDrawingSize(m_diagram->options().format, referenceSize().width);
 }
 
 void StablerWindow::refreshFromDocument()
@@ -253,8 +259,8 @@ void StablerWindow::refreshFromDocument()
         for (int c = std::max(first, 0); first >= 0 && c < table.columnCount(); ++c)
             columns << QString::fromStdString(std::string(table.cell(0, c)));
         m_alkalinityColumn->addItems(columns);
-        const int kept = m_alkalinityColumn->findText(held.isEmpty() ? QStringLiteral("HCO3")
-                                                                     : held);
+        const int kept =
+            m_alkalinityColumn->findText(held.isEmpty() ? QStringLiteral("HCO3") : held);
         m_alkalinityColumn->setCurrentIndex(std::max(0, kept));
     }
     readOptions();

@@ -128,8 +128,8 @@ QWidget* StiffWindow::buildOptions()
     m_colour = grid.radios({QStringLiteral("couleur"), QStringLiteral("noir et blanc"),
                             QStringLiteral("gris"), QStringLiteral("couleur groupe")});
     m_transparent = grid.check(QStringLiteral("Transparent"), defaults.transparent);
-    m_polygonsOnly = grid.check(QStringLiteral("N'afficher que les polygones"),
-                                defaults.polygonsOnly);
+    m_polygonsOnly =
+        grid.check(QStringLiteral("N'afficher que les polygones"), defaults.polygonsOnly);
     // Only the polygons: on the white page, so not transparent.
     connect(m_polygonsOnly, &QCheckBox::toggled, this, [this](bool on) {
         if (on)
@@ -144,8 +144,7 @@ QWidget* StiffWindow::buildOptions()
     grid.addRow(QStringLiteral("interligne des noms"), {m_nameSpacing});
     m_firstColumnMost = grid.size(defaults.firstColumnMost, diagrams::kStiffSlotCount);
     grid.addRow(QStringLiteral("eaux maximum pour la 1ère colonne"), {m_firstColumnMost});
-    m_format = grid.radios(captionsOf(diagrams::kStiffFormats),
-                           static_cast<int>(defaults.format));
+    m_format = grid.radios(captionsOf(diagrams::kStiffFormats), static_cast<int>(defaults.format));
     // The format changes the drawing's shape, not only what is drawn.
     connect(m_format, &QButtonGroup::idClicked, this, [this] {
         readOptions();
@@ -231,9 +230,9 @@ void StiffWindow::readOptions()
     o.showTitle = m_title->isChecked();
     o.titleSize = m_titleSize->value();
     o.titleBold = m_titleBold->isChecked();
-    o.placement = diagrams::kTitlePlacements[static_cast<size_t>(
-                                                 std::clamp(m_placement->checkedId(), 0, 2))]
-                      .value;
+    o.placement =
+        diagrams::kTitlePlacements[static_cast<size_t>(std::clamp(m_placement->checkedId(), 0, 2))]
+            .value;
     o.showName = m_name->isChecked();
     o.legend = diagrams::kSlotLegends[static_cast<size_t>(std::clamp(
                                           m_legend->currentIndex(), 0,
@@ -252,8 +251,8 @@ void StiffWindow::readOptions()
     o.compactLineWidth = m_compactWidth->value();
     o.nameSpacing = m_nameSpacing->value();
     o.firstColumnMost = m_firstColumnMost->value();
-    o.format = diagrams::kStiffFormats[static_cast<size_t>(std::clamp(m_format->checkedId(), 0, 1))]
-                   .value;
+    o.format =
+        diagrams::kStiffFormats[static_cast<size_t>(std::clamp(m_format->checkedId(), 0, 1))].value;
 }
 
 void StiffWindow::applyFormat()
@@ -301,9 +300,9 @@ void StiffWindow::drawOn(platform::Canvas& canvas, char mode, int height, int wi
     if (mode != 'E')
         return;
     const auto& read = m_diagram->readValue();
-    m_read->setText(read ? QString::fromStdString(
-                               engine::formatGeneral(*read, 6, m_session.separator))
-                         : QString());
+    m_read->setText(
+        read ? QString::fromStdString(engine::formatGeneral(*read, 6, m_session.separator))
+             : QString());
     QString message;
     if (m_diagram->noSlotChosen())
         message = texts().text(819);

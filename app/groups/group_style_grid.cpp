@@ -32,9 +32,9 @@ GroupStyleGrid::GroupStyleGrid(engine::Document& document, engine::TextGrid& sty
     setModel(m_model);
     verticalHeader()->setDefaultSectionSize(verticalHeader()->minimumSectionSize());
     for (int column = 0; column < engine::styleColumn::kCount; ++column)
-        setColumnWidth(column, column == engine::styleColumn::kLegend ? kLegendColumnWidth
+        setColumnWidth(column, column == engine::styleColumn::kLegend   ? kLegendColumnWidth
                                : column <= engine::styleColumn::kBorder ? kColourColumnWidth
-                                                                         : kFlagColumnWidth);
+                                                                        : kFlagColumnWidth);
     setSelectionMode(QAbstractItemView::SingleSelection);
     // A double click toggles the flags; the other cells are edited by typing.
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
@@ -84,8 +84,7 @@ bool GroupStyleGrid::copyDown(int row, int column)
     const engine::StyleCopy copy = engine::styleCopyOf(m_styles, column, true);
     const QString subject =
         copy == engine::StyleCopy::CellText
-            ? QString::fromStdString(
-                  engine::copyDownSubject(engine::gridCell(
+            ? QString::fromStdString(engine::copyDownSubject(engine::gridCell(
                   m_styles, static_cast<size_t>(row), static_cast<size_t>(column))))
             : QStringLiteral(" couleur");
     if (!confirmCopy(subject + m_texts.text(303)))

@@ -43,8 +43,8 @@ bool writeRows(png_structp png, png_infop info, const QImage& rgb)
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_IHDR(png, info, static_cast<png_uint_32>(rgb.width()),
-                 static_cast<png_uint_32>(rgb.height()), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 static_cast<png_uint_32>(rgb.height()), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_compression_level(png, kCompressionLevel);
     // The image's pixels are 32-bit 0xffRRGGBB words: in memory B, G, R, then the unused byte.
@@ -72,8 +72,7 @@ EncodedPng encodePng(const QImage& image)
                            ? image
                            : image.convertToFormat(QImage::Format_RGB32);
     WriteTarget target{&result.bytes, &result.error};
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, &target, onError, onWarning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &target, onError, onWarning);
     if (!png) {
         result.error = "PNG : mémoire insuffisante";
         return result;
