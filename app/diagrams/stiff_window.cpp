@@ -8,6 +8,7 @@
 #include "app/widgets/colours.h"
 
 #include "engine/document.h"
+#include "io/settings/app_settings.h"
 #include "engine/number_format.h"
 
 #include "diagrams/frame/colour_filter.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 
@@ -154,9 +156,68 @@ QWidget* StiffWindow::buildOptions()
     m_font = new QPushButton(QStringLiteral("Fonte"), panel);
     m_font->setFont(QFont(QString::fromStdString(defaults.font), kFontButtonPoints));
     connect(m_font, &QPushButton::clicked, this, [this] { chooseFont(); });
-    grid.addRow({m_font});
+    m_grids = new QPushButton(QStringLiteral("Grilles"), panel);
+    grid.addRow({m_font, m_grids});
+    m_paperPanel = buildPaperPanel(panel);
+    grid.layout()->addWidget(m_paperPanel, grid.line(), 0, 1, 3);
+    grid.nextLine();
+    connect(m_grids, &QPushButton::clicked, this, [this] {
+        m_paperPanel->setVisible(m_paperPanel->isHidden());
+        redraw();
+    });
     paintPanels();
     return panel;
+}
+
+QWidget* StiffWindow::buildPaperPanel(QWidget* parent)
+{
+    auto* box = new QGroupBox(parent);
+    OptionGrid grid(box, [this] {
+        readOptions();
+        redraw();
+    });
+    m_paperType = new QButtonGroup(box);
+    connect(m_paperType, &QButtonGroup::idClicked, this, [this] {
+        readOptions();
+        redraw();
+    });
+    // One choice per line: the captions are long.
+    const auto captions = captionsOf(diagrams::kGraphPapers);
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* button = new QRadioButton(captions[i], box);
+        button->setChecked(i == 0);
+        m_paperType->addButton(button, i);
+        grid.addRow({button});
+    }
+    m_paperWidth = grid.size(m_paper.penWidth);
+    grid.addRow(QStringLiteral("épaisseur"), {m_paperWidth});
+    m_paperSpacing = grid.size(m_paper.spacing);
+    grid.addRow(QStringLiteral("Interligne"), {m_paperSpacing});
+    // The printer's millimetre: from the parameter file when it holds one.
+    const io::AppSettings& settings = m_session.settings;
+    const auto fromSettings = [](long double value, int fallback) {
+        return value > 0 && value != 1 && value < 1e6 ? static_cast<int>(value) : fallback;
+    };
+    m_paperMultiple = grid.size(fromSettings(settings.stiffMultiplier, m_paper.multiple), 100000);
+    grid.addRow(QStringLiteral("multiple (pour 1 mm)"), {m_paperMultiple});
+    m_paperDivisor = grid.size(fromSettings(settings.stiffDivisor, m_paper.divisor), 100000);
+    grid.addRow(QStringLiteral("diviseur (selon l'imprimante)"), {m_paperDivisor});
+    m_paperColour = grid.colourButton(m_paper.colour);
+    m_paperBold = grid.colourButton(m_paper.bold);
+    grid.addRow({m_paperColour, m_paperBold});
+    // Any button on a paper colour chooses it.
+    for (QPushButton* button : {m_paperColour, m_paperBold})
+        connect(button, &QPushButton::clicked, this, [this, button] {
+            platform::Rgb& colour = button == m_paperColour ? m_paper.colour : m_paper.bold;
+            const QColor chosen = colourChooser(QColor(colour.red, colour.green, colour.blue));
+            if (!chosen.isValid())
+                return;
+            colour = {chosen.red(), chosen.green(), chosen.blue()};
+            OptionGrid::paint(button, colour);
+            redraw();
+        });
+    box->hide();
+    return box;
 }
 
 bool StiffWindow::eventFilter(QObject* watched, QEvent* event)
@@ -253,6 +314,15 @@ void StiffWindow::readOptions()
     o.firstColumnMost = m_firstColumnMost->value();
     o.format =
         diagrams::kStiffFormats[static_cast<size_t>(std::clamp(m_format->checkedId(), 0, 1))].value;
+    if (!m_paperType)
+        return;
+    const int paper = std::clamp(m_paperType->checkedId(), 0,
+                                 static_cast<int>(diagrams::kGraphPapers.size()) - 1);
+    m_paper.type = diagrams::kGraphPapers[static_cast<size_t>(paper)].value;
+    m_paper.penWidth = m_paperWidth->value();
+    m_paper.spacing = m_paperSpacing->value();
+    m_paper.multiple = m_paperMultiple->value();
+    m_paper.divisor = std::max(1, m_paperDivisor->value());
 }
 
 void StiffWindow::applyFormat()
@@ -296,6 +366,16 @@ int StiffWindow::exportWidthBase() const
 
 void StiffWindow::drawOn(platform::Canvas& canvas, char mode, int height, int width)
 {
+    if (m_paperPanel && !m_paperPanel->isHidden()) {
+        // The graph paper on the white page, nothing else.
+        canvas.setPen(platform::kWhite, 1, platform::PenStyle::Solid, platform::PenMode::Copy);
+        canvas.setBrush(platform::kWhite, platform::BrushStyle::Solid);
+        canvas.fillRectangle(0, 0, width, height);
+        diagrams::drawGraphPaper(canvas, m_paper, height, width);
+        if (mode == 'E')
+            status()->clear();
+        return;
+    }
     m_diagram->traite_canvas(canvas, mode, height, width);
     if (mode != 'E')
         return;

@@ -4,6 +4,7 @@
 
 #include "diagram_window.h"
 
+#include "diagrams/stiff/graph_paper.h"
 #include "diagrams/stiff/stiff_diagram.h"
 
 #include <QColor>
@@ -56,6 +57,12 @@ public:
     QButtonGroup* formatChoice() const { return m_format; }
     QComboBox* legendChoice() const { return m_legend; }
     QPushButton* colourPanel(int panel) const { return m_panels[static_cast<size_t>(panel - 1)]; }
+    // "Grilles": shows or hides the graph-paper panel; while it is shown the drawing is the
+    // graph paper it describes.
+    QPushButton* gridsButton() const { return m_grids; }
+    QWidget* paperPanel() const { return m_paperPanel; }
+    QButtonGroup* paperChoice() const { return m_paperType; }
+    const diagrams::GraphPaperOptions& paper() const { return m_paper; }
 
     // Replaceable for tests: the colour chooser (an invalid colour cancels) and the font dialog.
     std::function<QColor(const QColor& initial)> colourChooser;
@@ -69,6 +76,7 @@ protected:
 
 private:
     QWidget* buildOptions();
+    QWidget* buildPaperPanel(QWidget* parent);
     // The format's drawing: "carré" W0 x W0, "A4 " W0 x 210 / 297 wide.
     void applyFormat();
     void chooseFont();
@@ -100,6 +108,16 @@ private:
     QSpinBox* m_firstColumnMost = nullptr;
     QButtonGroup* m_format = nullptr;
     QPushButton* m_font = nullptr;
+    QPushButton* m_grids = nullptr;
+    QWidget* m_paperPanel = nullptr;
+    QButtonGroup* m_paperType = nullptr;
+    QSpinBox* m_paperWidth = nullptr;
+    QSpinBox* m_paperSpacing = nullptr;
+    QSpinBox* m_paperMultiple = nullptr;
+    QSpinBox* m_paperDivisor = nullptr;
+    QPushButton* m_paperColour = nullptr;
+    QPushButton* m_paperBold = nullptr;
+    diagrams::GraphPaperOptions m_paper;
 };
 
 } // namespace vsq::app

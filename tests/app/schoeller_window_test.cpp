@@ -69,8 +69,8 @@ private:
     {
         m_window->schoellerButton()->click();
         SchoellerWindow* window = m_window->schoellerWindow();
-        if (window)
-            [[maybe_unused]] bool exposed = QTest::qWaitForWindowExposed(window);
+        if (window) [[maybe_unused]]
+            bool exposed = QTest::qWaitForWindowExposed(window);
         return window;
     }
 
@@ -111,7 +111,8 @@ private slots:
         QVERIFY(!m_window->centralWidget()->isEnabled());
         QCOMPARE(window->image().size(), QSize(900, 900));
         const auto& drawn = window->diagram().drawnSlots();
-        QCOMPARE(static_cast<int>(drawn.size()), std::min(25, document().table.analysisCount() - 3));
+        QCOMPARE(static_cast<int>(drawn.size()),
+                 std::min(25, document().table.analysisCount() - 3));
         QCOMPARE(slotCell(window, 1, 1), QStringLiteral("4"));
         QCOMPARE(slotCell(window, 2, 1), QStringLiteral("5"));
         QVERIFY(!window->readMax()->text().isEmpty());

@@ -148,6 +148,32 @@ private slots:
         QVERIFY(pixelsOf(stiff->image(), green) > 500);
     }
 
+    // "Grilles": while the panel is shown the drawing is the graph paper, each type its own;
+    // hidden again, the polygons come back.
+    void stiffGraphPapers()
+    {
+        m_window->stiffButton()->click();
+        StiffWindow* stiff = m_window->stiffWindow();
+        QVERIFY(stiff);
+        const QImage polygons = stiff->image();
+        QVERIFY(stiff->paperPanel()->isHidden());
+        stiff->gridsButton()->click();
+        QVERIFY(!stiff->paperPanel()->isHidden());
+        std::vector<QImage> papers;
+        for (int type = 0; type < 5; ++type) {
+            stiff->paperChoice()->button(type)->click();
+            QCOMPARE(static_cast<int>(stiff->paper().type), type);
+            const QImage paper = stiff->image();
+            QVERIFY(paper != polygons);
+            QVERIFY2(inkedPixels(paper) > 1000, qPrintable(QString::number(type)));
+            for (const QImage& other : papers)
+                QVERIFY(paper != other);
+            papers.push_back(paper);
+        }
+        stiff->gridsButton()->click();
+        QCOMPARE(stiff->image(), polygons);
+    }
+
     // No analysis in the "Stiff" column: message 819, nothing drawn but the titles.
     void stiffWithoutPositionsSaysSo()
     {
