@@ -19,6 +19,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -106,6 +107,19 @@ private slots:
         QVERIFY(!stiff->readValue()->text().isEmpty());
         QVERIFY(inkedPixels(stiff->image()) > 10000);
         QVERIFY(stiff->status()->text().isEmpty());
+
+        // Zoom keeps the format's shape; printing without a printer writes a PDF page.
+        stiff->zoomInButton()->click();
+        QCOMPARE(stiff->image().size(), QSize(w0 * 210 / 297 * 12 / 10, w0 * 12 / 10));
+        QTemporaryDir folder;
+        stiff->printerCount = [] { return 0; };
+        stiff->choosePdfFile = [&](const QString&, const QString&, const QString&) {
+            return folder.filePath(QStringLiteral("stiff.pdf"));
+        };
+        QVERIFY(stiff->print());
+        QFile pdf(folder.filePath(QStringLiteral("stiff.pdf")));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.readAll().startsWith("%PDF"));
 
         stiff->formatChoice()->button(0)->click(); // "carré"
         QCOMPARE(stiff->image().size(), QSize(w0, w0));
