@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColorDialog>
+#include <QFontDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -49,6 +51,8 @@ constexpr int kInformationWidth = 220;
 constexpr int kInformationHeight = 15;
 constexpr int kInformationRight = 300;
 constexpr int kInformationBottom = 40;
+// The "Fonte" button's text, points.
+constexpr int kFontButtonPoints = 12;
 // Alt + arrow scrolls the drawing by this many pixels.
 constexpr int kArrowStep = 10;
 
@@ -100,8 +104,13 @@ DiagramWindow::DiagramWindow(AppSession& session, InterfaceTexts& texts, QWidget
         return dialog.exec() == QDialog::Accepted;
     };
     printerCount = [] { return static_cast<int>(QPrinterInfo::availablePrinters().size()); };
-    choosePdfFile = [this](const QString& title, const QString& directory,
-                           const QString& filter) {
+    colourChooser = [this](const QColor& initial) { return QColorDialog::getColor(initial, this); };
+    fontChooser = [this](QFont& font) {
+        bool chosen = false;
+        font = QFontDialog::getFont(&chosen, font, this);
+        return chosen;
+    };
+    choosePdfFile = [this](const QString& title, const QString& directory, const QString& filter) {
         return QFileDialog::getSaveFileName(this, title, directory, filter);
     };
     QPalette colours = palette();
@@ -188,6 +197,34 @@ void DiagramWindow::setOptionsPanel(QWidget* panel)
     if (QLayoutItem* stretch = m_side->itemAt(0); stretch && stretch->spacerItem())
         delete m_side->takeAt(0);
     m_side->insertWidget(0, m_optionsScroll, 1);
+}
+
+bool DiagramWindow::chooseFont(QPushButton* button, std::string& family)
+{
+    QFont font = button->font();
+    if (!fontChooser(font))
+        return false;
+    font.setPointSize(kFontButtonPoints);
+    button->setFont(font);
+    button->setText(font.family());
+    family = font.family().toStdString();
+    redraw();
+    return true;
+}
+
+QPushButton* DiagramWindow::makeFontButton(QWidget* parent, const std::string& family)
+{
+    auto* button = new QPushButton(QStringLiteral("Fonte"), parent);
+    button->setFont(QFont(QString::fromStdString(family), kFontButtonPoints));
+    return button;
+}
+
+void DiagramWindow::setFileTitle(const QString& prefix, const QString& untitled)
+{
+    const std::string& file = m_session.document.fileName;
+    setWindowTitle(file.empty() ? untitled
+                                : prefix + QFileInfo(QString::fromStdString(file)).fileName() +
+                                      QStringLiteral(")"));
 }
 
 void DiagramWindow::setControlHelp(QWidget* control, int first)
@@ -299,11 +336,9 @@ void DiagramWindow::openExport(char mode)
         // The export drew the diagram at its own size: the screen's points are drawn again.
         connect(m_export, &ImageExportDialog::pictureDrawn, this, [this] { redraw(); });
     }
-    m_export->openFor(
-        [this](platform::Canvas& canvas, char drawMode, int height, int width) {
-            drawOn(canvas, drawMode, height, width);
-        },
-        mode, exportWidthBase());
+    m_export->openFor([this](platform::Canvas& canvas, char drawMode, int height,
+                             int width) { drawOn(canvas, drawMode, height, width); },
+                      mode, exportWidthBase());
 }
 
 int DiagramWindow::exportWidthBase() const
@@ -331,10 +366,9 @@ bool DiagramWindow::printPage()
     QString target; // the PDF file when there is no printer
     if (printerCount() == 0) {
         // No printer installed: the page goes to a PDF file rather than nowhere.
-        const QString chosen =
-            choosePdfFile(m_texts.text(1237),
-                          QString::fromStdString(m_session.settings.lastImageDirectory),
-                          QStringLiteral("PDF (*.pdf)"));
+        const QString chosen = choosePdfFile(
+            m_texts.text(1237), QString::fromStdString(m_session.settings.lastImageDirectory),
+            QStringLiteral("PDF (*.pdf)"));
         if (chosen.isEmpty())
             return false;
         target = ImageExportDialog::withExtension(chosen, QStringLiteral(".pdf"));
@@ -344,17 +378,17 @@ bool DiagramWindow::printPage()
     } else {
         if (!choosePrinter(printer))
             return false;
-        const MessageDialog::Question question(
-            QStringLiteral("Vasquels"),
-            m_texts.text(350) + QStringLiteral("\n\n") + printer.printerName(),
-            QStringLiteral("ON"));
+        const MessageDialog::Question question(QStringLiteral("Vasquels"),
+                                               m_texts.text(350) + QStringLiteral("\n\n") +
+                                                   printer.printerName(),
+                                               QStringLiteral("ON"));
         if (MessageDialog::askOnce(m_texts, this, question) != engine::Answer::Yes)
             return false;
     }
     QPainter painter;
     if (!painter.begin(&printer)) {
-        const QString folder = QFileInfo(target.isEmpty() ? printer.outputFileName() : target)
-                                   .absolutePath();
+        const QString folder =
+            QFileInfo(target.isEmpty() ? printer.outputFileName() : target).absolutePath();
         m_status->setText(m_texts.text(979) + QStringLiteral(" : ") + folder);
         return false;
     }

@@ -7,6 +7,7 @@
 
 #include "platform/canvas/canvas.h"
 
+#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QWidget>
@@ -14,8 +15,10 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
+class QFont;
 class QLabel;
 class QPrinter;
 class QPushButton;
@@ -82,6 +85,11 @@ public:
     QPushButton* quitButton() const { return m_quit; }
     bool dragging() const { return m_dragging; }
 
+    // Replaceable for tests: the colour chooser (an invalid colour cancels) and the font dialog
+    // (false cancels).
+    std::function<QColor(const QColor& initial)> colourChooser;
+    std::function<bool(QFont& font)> fontChooser;
+
     // Read at each wheel turn: the main window's "Zoom par molette".
     std::function<bool()> wheelZooms;
     // Replaceable for tests: the print dialog (false cancels), the installed printers' count,
@@ -124,6 +132,14 @@ protected:
     // The screen image itself, for marks drawn over the last drawing (a picked triangle).
     QImage& screenImage() { return m_image; }
     void refreshImage();
+    // "Fonte": the font dialog from `button`'s face; the chosen face goes on the button (at a
+    // readable size, its name as caption) and into `family`, then the diagram is redrawn. False
+    // when cancelled.
+    bool chooseFont(QPushButton* button, std::string& family);
+    // The "Fonte" button of a diagram whose face is `family`.
+    QPushButton* makeFontButton(QWidget* parent, const std::string& family);
+    // The window's title: `prefix` + the data file's name + ")", or `untitled` before any file.
+    void setFileTitle(const QString& prefix, const QString& untitled);
     // The buttons' column, for a diagram's own commands.
     QVBoxLayout* commandColumn() const { return m_commands; }
     InterfaceTexts& texts() const { return m_texts; }

@@ -60,8 +60,7 @@ ImageExportDialog::ImageExportDialog(AppSession& session, InterfaceTexts& texts,
     QPalette colours = palette();
     colours.setColor(QPalette::Window, kDialogColour);
     setPalette(colours);
-    chooseSaveFile = [this](const QString& title, const QString& directory,
-                            const QString& filter) {
+    chooseSaveFile = [this](const QString& title, const QString& directory, const QString& filter) {
         return QFileDialog::getSaveFileName(this, title, directory, filter);
     };
 
@@ -80,9 +79,8 @@ ImageExportDialog::ImageExportDialog(AppSession& session, InterfaceTexts& texts,
     auto* extensionRow = new QHBoxLayout(extensions);
     m_extension = new QButtonGroup(extensions);
     for (int i = 0; i < static_cast<int>(std::size(kExtensions)); ++i) {
-        auto* button =
-            new QRadioButton(QString::fromLatin1(kExtensions[static_cast<size_t>(i)].pattern),
-                             extensions);
+        auto* button = new QRadioButton(
+            QString::fromLatin1(kExtensions[static_cast<size_t>(i)].pattern), extensions);
         button->setChecked(i == 0);
         m_extension->addButton(button, i);
         extensionRow->addWidget(button);

@@ -5,9 +5,12 @@
 
 #include "platform/canvas/canvas.h"
 
+#include "engine/computation/option_catalogue.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <initializer_list>
 
@@ -51,6 +54,17 @@ public:
     void addRow(std::initializer_list<QWidget*> widgets);
 
     static void paint(QPushButton* button, platform::Rgb colour);
+
+    // The captions of a choice list, in order.
+    template <typename Value, size_t N>
+    static QStringList captions(const std::array<engine::OptionChoice<Value>, N>& choices)
+    {
+        QStringList list;
+        for (const auto& choice : choices)
+            list << QString::fromUtf8(choice.caption.data(),
+                                      static_cast<qsizetype>(choice.caption.size()));
+        return list;
+    }
 
 private:
     QWidget* m_panel;

@@ -1,6 +1,8 @@
 // The Piper window.
 #include "piper_window.h"
 
+#include "option_grid.h"
+
 #include "app/app_session.h"
 #include "app/dialogs/message_dialog.h"
 #include "app/groups/group_style_grid.h"
@@ -60,8 +62,6 @@ constexpr platform::Rgb kPickedTriangle{0, 255, 255};
 // Sizes typed in the panel, thousandths of the drawing width: a size above this fills the
 // drawing many times over.
 constexpr int kLargestSize = 1000;
-// The "Fonte" button's text, points.
-constexpr int kFontButtonPoints = 12;
 // The options panel's width while it shows the group style grid, pixels.
 constexpr int kStyleGridPanelWidth = 500;
 // The help texts of the drawing and of the group options button.
@@ -75,19 +75,11 @@ void paintButton(QPushButton* button, platform::Rgb colour)
 }
 
 template <typename Value, size_t N>
-void fillChoices(QComboBox* combo, const std::array<engine::OptionChoice<Value>, N>& choices)
-{
-    for (const auto& choice : choices)
-        combo->addItem(QString::fromUtf8(choice.caption.data(),
-                                         static_cast<qsizetype>(choice.caption.size())));
-}
-
-template <typename Value, size_t N>
 Value chosen(const QComboBox* combo, const std::array<engine::OptionChoice<Value>, N>& choices)
 {
     const int index = combo->currentIndex();
     return index >= 0 && static_cast<size_t>(index) < N ? choices[static_cast<size_t>(index)].value
-                                                         : choices[0].value;
+                                                        : choices[0].value;
 }
 
 } // namespace
@@ -95,21 +87,14 @@ Value chosen(const QComboBox* combo, const std::array<engine::OptionChoice<Value
 PiperWindow::PiperWindow(AppSession& session, InterfaceTexts& texts, QWidget* parent)
     : DiagramWindow(session, texts, parent), m_session(session)
 {
-    m_diagram = std::make_unique<diagrams::PiperDiagram>(session.document, session.species,
-                                                         &texts.table());
+    m_diagram =
+        std::make_unique<diagrams::PiperDiagram>(session.document, session.species, &texts.table());
     confirmLabelReset = [this] {
-        return MessageDialog::askOnce(this->texts(), this,
-                                      MessageDialog::Question(QStringLiteral("Piper"),
-                                                              this->texts().text(752),
-                                                              QStringLiteral("ON"))) ==
-               engine::Answer::Yes;
+        return MessageDialog::askOnce(
+                   this->texts(), this,
+                   MessageDialog::Question(QStringLiteral("Piper"), this->texts().text(752),
+                                           QStringLiteral("ON"))) == engine::Answer::Yes;
     };
-    fontChooser = [this](QFont& font) {
-        bool chosen = false;
-        font = QFontDialog::getFont(&chosen, font, this);
-        return chosen;
-    };
-    colourChooser = [this](const QColor& initial) { return QColorDialog::getColor(initial, this); };
     setKeepsScrollPosition(true);
     setOptionsPanel(buildOptions());
     readOptions();
@@ -163,16 +148,17 @@ QWidget* PiperWindow::buildOptions()
 
     QStringList views;
     for (const auto& view : diagrams::kPiperViews)
-        views << QString::fromUtf8(view.caption.data(), static_cast<qsizetype>(view.caption.size()));
+        views << QString::fromUtf8(view.caption.data(),
+                                   static_cast<qsizetype>(view.caption.size()));
     radios(m_view, views, [this] { choicesChanged(); });
 
     layout->addWidget(new QLabel(QStringLiteral("Triangle cations"), panel), line, 0);
     m_cations = new QComboBox(panel);
-    fillChoices(m_cations, diagrams::kCationChoices);
+    m_cations->addItems(OptionGrid::captions(diagrams::kCationChoices));
     layout->addWidget(m_cations, line++, 1, 1, 2);
     layout->addWidget(new QLabel(QStringLiteral("Triangle anions"), panel), line, 0);
     m_anions = new QComboBox(panel);
-    fillChoices(m_anions, diagrams::kAnionChoices);
+    m_anions->addItems(OptionGrid::captions(diagrams::kAnionChoices));
     layout->addWidget(m_anions, line++, 1, 1, 2);
     connect(m_cations, &QComboBox::currentIndexChanged, this, [this] { choicesChanged(); });
     connect(m_anions, &QComboBox::currentIndexChanged, this, [this] { choicesChanged(); });
@@ -191,9 +177,9 @@ QWidget* PiperWindow::buildOptions()
     connect(m_titleText, &QLineEdit::editingFinished, this, [this, changed] {
         engine::PiperSettings& piper = m_session.document.piper;
         const diagrams::PiperView view = m_diagram->options().view;
-        std::string& title = view == diagrams::PiperView::Cations ? piper.cationCaption
+        std::string& title = view == diagrams::PiperView::Cations  ? piper.cationCaption
                              : view == diagrams::PiperView::Anions ? piper.anionCaption
-                                                                    : piper.title;
+                                                                   : piper.title;
         const std::string text = m_titleText->text().toStdString();
         if (text != title) {
             title = text;
@@ -237,7 +223,7 @@ QWidget* PiperWindow::buildOptions()
 
     layout->addWidget(new QLabel(QStringLiteral("Sigle d'affichage"), panel), line, 0);
     m_labels = new QComboBox(panel);
-    fillChoices(m_labels, diagrams::kLabelFields);
+    m_labels->addItems(OptionGrid::captions(diagrams::kLabelFields));
     m_labels->setCurrentIndex(static_cast<int>(defaults.labels));
     connect(m_labels, &QComboBox::currentIndexChanged, this, changed);
     layout->addWidget(m_labels, line++, 1, 1, 2);
@@ -297,8 +283,7 @@ QWidget* PiperWindow::buildOptions()
     });
     layout->addWidget(m_waterTypesBefore, line++, 0, 1, 3);
     layout->addWidget(m_waterTypesAfter, line++, 0, 1, 3);
-    m_font = new QPushButton(QStringLiteral("Fonte"), panel);
-    m_font->setFont(QFont(QString::fromStdString(defaults.font), kFontButtonPoints));
+    m_font = makeFontButton(panel, defaults.font);
     connect(m_font, &QPushButton::clicked, this, [this] { chooseFont(); });
     layout->addWidget(m_font, line++, 0, 1, 3);
     layout->addWidget(buildTools(panel), line++, 0, 1, 3);
@@ -315,8 +300,8 @@ QWidget* PiperWindow::buildStyleGrid(QWidget* parent)
         new QPushButton(QStringLiteral("Options de formes et de couleurs des groupes"), box);
     setControlHelp(m_groupOptions, kGroupOptionsHelp);
     layout->addWidget(m_groupOptions);
-    m_styleGrid = new GroupStyleGrid(m_session.document, m_session.document.piper.styles,
-                                     texts(), box);
+    m_styleGrid =
+        new GroupStyleGrid(m_session.document, m_session.document.piper.styles, texts(), box);
     m_styleGrid->setMinimumHeight(m_styleGrid->verticalHeader()->defaultSectionSize() * 12);
     m_styleGrid->hide();
     layout->addWidget(m_styleGrid);
@@ -380,8 +365,8 @@ void PiperWindow::choicesChanged()
         document.modified = true;
     }
     if (o.view == diagrams::PiperView::Cations) {
-        const std::string caption = diagrams::cationCaptionWhenChosen(
-            piper.cationCaption, texts().text(348).toStdString());
+        const std::string caption =
+            diagrams::cationCaptionWhenChosen(piper.cationCaption, texts().text(348).toStdString());
         if (caption != piper.cationCaption) {
             piper.cationCaption = caption;
             document.modified = true;
@@ -397,10 +382,9 @@ QWidget* PiperWindow::buildTools(QWidget* parent)
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     m_tools = new QButtonGroup(box);
-    const QString captions[] = {QStringLiteral("Déplacement du dessin"),
-                                QStringLiteral("Déplacement de la légende"),
-                                QStringLiteral("Déplacement des étiquettes"),
-                                QStringLiteral("Affectation par lot")};
+    const QString captions[] = {
+        QStringLiteral("Déplacement du dessin"), QStringLiteral("Déplacement de la légende"),
+        QStringLiteral("Déplacement des étiquettes"), QStringLiteral("Affectation par lot")};
     for (int i = 0; i < 4; ++i) {
         auto* button = new QRadioButton(captions[i], box);
         button->setChecked(i == 0);
@@ -484,8 +468,8 @@ const diagrams::PiperPoint* PiperWindow::nearestLabel(QPoint at) const
     const int width = image().width(); // pixels
     const diagrams::PiperPoint* nearest = nullptr;
     long long best = kLabelBound; // pixels^2
-    for (const auto* list : {&m_diagram->cationPoints(), &m_diagram->anionPoints(),
-                             &m_diagram->diamondPoints()})
+    for (const auto* list :
+         {&m_diagram->cationPoints(), &m_diagram->anionPoints(), &m_diagram->diamondPoints()})
         for (const diagrams::PiperPoint& point : *list) {
             // A moved label is reached at its own place; the screen has no print margin.
             const platform::Point place =
@@ -540,8 +524,8 @@ std::vector<int> PiperWindow::batchRows() const
 {
     std::vector<int> rows;
     const QImage& picture = image();
-    for (const auto* list : {&m_diagram->cationPoints(), &m_diagram->anionPoints(),
-                             &m_diagram->diamondPoints()})
+    for (const auto* list :
+         {&m_diagram->cationPoints(), &m_diagram->anionPoints(), &m_diagram->diamondPoints()})
         for (const diagrams::PiperPoint& point : *list) {
             const QPoint at(point.position.x, point.position.y);
             if (picture.rect().contains(at) &&
@@ -582,8 +566,8 @@ bool PiperWindow::leftPressedOnDrawing(QPoint at, Qt::KeyboardModifiers modifier
                                std::string(engine::trimmed(table.cell(m_heldRow, c))));
         };
         m_heldLabel->setText(QChar::fromLatin1(m_heldLetter == 'B' ? 'L' : m_heldLetter) +
-                             QLatin1Char(' ') + cell(engine::header::number) +
-                             QLatin1Char(' ') + cell(engine::header::name));
+                             QLatin1Char(' ') + cell(engine::header::number) + QLatin1Char(' ') +
+                             cell(engine::header::name));
         m_heldLabel->adjustSize();
         m_heldLabel->move(drawingArea()->mapTo(this, at + QPoint(0, 20)));
         m_heldLabel->show();
@@ -637,15 +621,7 @@ void PiperWindow::releasedOnDrawing(QPoint at, Qt::MouseButton)
 
 void PiperWindow::chooseFont()
 {
-    QFont font = m_font->font();
-    if (!fontChooser(font))
-        return;
-    // The button shows the face at a readable size, and takes its name as caption.
-    font.setPointSize(kFontButtonPoints);
-    m_font->setFont(font);
-    m_font->setText(font.family());
-    m_diagram->options().font = font.family().toStdString();
-    redraw();
+    DiagramWindow::chooseFont(m_font, m_diagram->options().font);
 }
 
 void PiperWindow::readOptions()
@@ -671,8 +647,8 @@ void PiperWindow::readOptions()
     o.labelSize = m_labelSize->value();
     o.labelAngle = m_labelAngle->value();
     o.transparentLabels = m_transparentLabels->isChecked();
-    o.labelColour = m_labelColourOn->isChecked() ? std::optional<platform::Rgb>(m_labelRgb)
-                                                 : std::nullopt;
+    o.labelColour =
+        m_labelColourOn->isChecked() ? std::optional<platform::Rgb>(m_labelRgb) : std::nullopt;
     o.tdsCircles = m_circles->isChecked();
     // A factor that is not a number keeps the last good one.
     const long double factor =
@@ -699,20 +675,15 @@ void PiperWindow::refreshFromDocument()
 
 void PiperWindow::refreshTitle()
 {
-    const std::string& file = m_session.document.fileName;
-    if (file.empty()) {
-        setWindowTitle(QStringLiteral("P i p e r  "));
-        return;
-    }
-    setWindowTitle(QStringLiteral(" P i p e r  (") +
-                   QFileInfo(QString::fromStdString(file)).fileName() + QStringLiteral(")"));
+    setFileTitle(QStringLiteral(" P i p e r  ("), QStringLiteral("P i p e r  "));
 }
 
 void PiperWindow::pressedOnDrawing(QPoint at, Qt::MouseButton button)
 {
     if (button != Qt::RightButton)
         return;
-    if (tool() == PiperTool::Batch || (QGuiApplication::keyboardModifiers() & Qt::ControlModifier)) {
+    if (tool() == PiperTool::Batch ||
+        (QGuiApplication::keyboardModifiers() & Qt::ControlModifier)) {
         if (openBatchGroupWindow)
             openBatchGroupWindow(batchRows());
         return;
@@ -734,8 +705,8 @@ bool PiperWindow::pick(QPoint at)
     // Analysis by analysis, its cation, anion then diamond point; only a strictly nearer point
     // replaces the one found.
     std::vector<const diagrams::PiperPoint*> points;
-    for (const auto* list : {&m_diagram->cationPoints(), &m_diagram->anionPoints(),
-                             &m_diagram->diamondPoints()})
+    for (const auto* list :
+         {&m_diagram->cationPoints(), &m_diagram->anionPoints(), &m_diagram->diamondPoints()})
         for (const diagrams::PiperPoint& point : *list)
             points.push_back(&point);
     std::stable_sort(points.begin(), points.end(),

@@ -62,13 +62,8 @@ public:
     // "Options de formes et de couleurs des groupes": shows or hides the group style grid.
     QPushButton* groupOptionsButton() const { return m_groupOptions; }
     GroupStyleGrid* styleGrid() const { return m_styleGrid; }
-    // Replaceable for tests: the colour chooser of the label and circle colours (an invalid
-    // colour cancels).
-    std::function<QColor(const QColor& initial)> colourChooser;
     // "Fonte": the font dialog, then the chosen face on the button and in the drawing.
     void chooseFont();
-    // Replaceable for tests: the font dialog (false cancels).
-    std::function<bool(QFont& font)> fontChooser;
 
     // The right button on the drawing: the analysis whose point (cation, anion or diamond) lies
     // nearest to `at` (image pixels) is picked; its row in the table is selected, the sample
@@ -180,9 +175,9 @@ private:
     char m_pickedLetter = 'C';
     int m_heldRow = 0; // analysis row of the label being moved, 0 for none
     char m_heldLetter = 'C';
-    platform::Point m_heldPoint;     // its point, pixels
-    QPoint m_pressedAt;              // where it was taken, pixels
-    bool m_batchPainting = false;    // the left button paints the batch colour
+    platform::Point m_heldPoint;  // its point, pixels
+    QPoint m_pressedAt;           // where it was taken, pixels
+    bool m_batchPainting = false; // the left button paints the batch colour
     QRgb m_batchColour = qRgb(2, 1, 255);
 };
 

@@ -59,7 +59,6 @@ constexpr int kSlotColumns = 4;
 // Styles offered by the chooser.
 constexpr int kChosenStyles = 14;
 // The picked line, drawn in XOR: yellow.
-constexpr int kFontButtonPoints = 12;
 // Sizes typed in the panel, thousandths.
 constexpr int kLargestSize = 1000;
 
@@ -157,17 +156,11 @@ SchoellerWindow::SchoellerWindow(AppSession& session, InterfaceTexts& texts, QWi
     : DiagramWindow(session, texts, parent), m_session(session)
 {
     m_diagram = std::make_unique<diagrams::SchoellerDiagram>(session.document, session.species);
-    colourChooser = [this](const QColor& initial) { return QColorDialog::getColor(initial, this); };
     confirmCopy = [this](const QString& question) {
         return MessageDialog::askOnce(this->texts(), this,
                                       MessageDialog::Question(QStringLiteral("Vasquels"), question,
                                                               QStringLiteral("ON"))) ==
                engine::Answer::Yes;
-    };
-    fontChooser = [this](QFont& font) {
-        bool chosen = false;
-        font = QFontDialog::getFont(&chosen, font, this);
-        return chosen;
     };
     setOptionsPanel(buildOptions());
     readOptions();
@@ -272,9 +265,9 @@ QWidget* SchoellerWindow::buildOptions()
     }
     connect(m_colour, &QButtonGroup::idClicked, this, changed);
     layout->addLayout(colours, line++, 0, 1, 3);
-    m_font = new QPushButton(QStringLiteral("Fonte"), panel);
-    m_font->setFont(QFont(QString::fromStdString(defaults.font), kFontButtonPoints));
-    connect(m_font, &QPushButton::clicked, this, [this] { chooseFont(); });
+    m_font = makeFontButton(panel, defaults.font);
+    connect(m_font, &QPushButton::clicked, this,
+            [this] { chooseFont(m_font, m_diagram->options().font); });
     layout->addWidget(m_font, line++, 0, 1, 3);
     layout->addWidget(buildSlotTable(panel), line++, 0, 1, 3);
     return panel;
@@ -389,18 +382,6 @@ bool SchoellerWindow::copySlotCellDown(int slot, int column)
     return true;
 }
 
-void SchoellerWindow::chooseFont()
-{
-    QFont font = m_font->font();
-    if (!fontChooser(font))
-        return;
-    font.setPointSize(kFontButtonPoints);
-    m_font->setFont(font);
-    m_font->setText(font.family());
-    m_diagram->options().font = font.family().toStdString();
-    redraw();
-}
-
 void SchoellerWindow::readOptions()
 {
     diagrams::SchoellerOptions& o = m_diagram->options();
@@ -441,13 +422,7 @@ void SchoellerWindow::refreshFromDocument()
 
 void SchoellerWindow::refreshTitle()
 {
-    const std::string& file = m_session.document.fileName;
-    if (file.empty()) {
-        setWindowTitle(QStringLiteral("Schöeller-Berkaloff"));
-        return;
-    }
-    setWindowTitle(QStringLiteral(" Schoeller-Berkaloff  (") +
-                   QFileInfo(QString::fromStdString(file)).fileName() + QStringLiteral(")"));
+    setFileTitle(QStringLiteral(" Schoeller-Berkaloff  ("), QStringLiteral("Schöeller-Berkaloff"));
 }
 
 void SchoellerWindow::resetTools()

@@ -71,11 +71,8 @@ public:
     // F9 on the slot table cell (slot, column) after the question; false when not copied.
     bool copySlotCellDown(int slot, int column);
 
-    // Replaceable for tests: the colour chooser (an invalid colour cancels), the F9 question
-    // (false: No) and the font dialog (false cancels).
-    std::function<QColor(const QColor& initial)> colourChooser;
+    // Replaceable for tests: the F9 question (false: No).
     std::function<bool(const QString& question)> confirmCopy;
-    std::function<bool(QFont& font)> fontChooser;
     // Set by the main window: selects an analysis row in the table.
     std::function<void(int row)> selectAnalysis;
 
@@ -88,7 +85,6 @@ protected:
 private:
     QWidget* buildOptions();
     QWidget* buildSlotTable(QWidget* parent);
-    void chooseFont();
     // The slots' analysis rows into the "n" column of the slot table, after a drawing.
     void showSlotRows();
 

@@ -31,17 +31,6 @@
 namespace vsq::app {
 
 namespace {
-constexpr int kFontButtonPoints = 12;
-
-template <typename Value, size_t N>
-QStringList captionsOf(const std::array<engine::OptionChoice<Value>, N>& choices)
-{
-    QStringList captions;
-    for (const auto& choice : choices)
-        captions << QString::fromUtf8(choice.caption.data(),
-                                      static_cast<qsizetype>(choice.caption.size()));
-    return captions;
-}
 
 QColor qtColour(platform::Rgb c)
 {
@@ -57,12 +46,6 @@ StablerWindow::StablerWindow(AppSession& session, InterfaceTexts& texts, QWidget
     : DiagramWindow(session, texts, parent), m_session(session)
 {
     m_diagram = std::make_unique<diagrams::StablerDiagram>(session.document, session.species);
-    colourChooser = [this](const QColor& initial) { return QColorDialog::getColor(initial, this); };
-    fontChooser = [this](QFont& font) {
-        bool chosen = false;
-        font = QFontDialog::getFont(&chosen, font, this);
-        return chosen;
-    };
     setOptionsPanel(buildOptions());
     readOptions();
     refreshTitle();
@@ -81,7 +64,8 @@ QWidget* StablerWindow::buildOptions()
     });
     m_pitch = grid.size(defaults.pitch);
     grid.addRow(QStringLiteral("Hauteur d'un élément"), {m_pitch});
-    m_format = grid.radios(captionsOf(diagrams::kStiffFormats), static_cast<int>(defaults.format));
+    m_format = grid.radios(OptionGrid::captions(diagrams::kStiffFormats),
+                           static_cast<int>(defaults.format));
     connect(m_format, &QButtonGroup::idClicked, this, [this] {
         readOptions();
         applyFormat();
@@ -102,10 +86,11 @@ QWidget* StablerWindow::buildOptions()
     m_titleSize = grid.size(defaults.titleSize);
     m_titleBold = grid.check(QStringLiteral("Gras"), defaults.titleBold);
     grid.addRow(QStringLiteral("Taille"), {m_titleSize, m_titleBold});
-    m_placement = grid.radios(captionsOf(diagrams::kTitlePlacements));
+    m_placement = grid.radios(OptionGrid::captions(diagrams::kTitlePlacements));
     m_name = grid.check(QStringLiteral("Stabler"), defaults.showName);
     grid.addRow({m_name});
-    m_legend = grid.choice(captionsOf(diagrams::kSlotLegends), static_cast<int>(defaults.legend));
+    m_legend = grid.choice(OptionGrid::captions(diagrams::kSlotLegends),
+                           static_cast<int>(defaults.legend));
     grid.addRow(QStringLiteral("afficher"), {m_legend});
     m_namesColour = grid.colourButton(defaults.namesColour);
     connect(m_namesColour, &QPushButton::clicked, this, [this] { chooseNamesColour(); });
@@ -140,9 +125,9 @@ QWidget* StablerWindow::buildOptions()
     grid.addRow(QStringLiteral("données alcalinité"), {m_alkalinityColumn});
     m_outside = grid.check(QStringLiteral("écriture extérieure"), defaults.outside);
     grid.addRow({m_outside});
-    m_font = new QPushButton(QStringLiteral("Fonte"), panel);
-    m_font->setFont(QFont(QString::fromStdString(defaults.font), kFontButtonPoints));
-    connect(m_font, &QPushButton::clicked, this, [this] { chooseFont(); });
+    m_font = makeFontButton(panel, defaults.font);
+    connect(m_font, &QPushButton::clicked, this,
+            [this] { chooseFont(m_font, m_diagram->options().font); });
     grid.addRow({m_font});
     return panel;
 }
@@ -196,18 +181,6 @@ void StablerWindow::paintPanels()
                                      .arg(qtColour(fill).name(), qtColour(text).name()));
     }
     OptionGrid::paint(m_namesColour, o.namesColour);
-}
-
-void StablerWindow::chooseFont()
-{
-    QFont font = m_font->font();
-    if (!fontChooser(font))
-        return;
-    font.setPointSize(kFontButtonPoints);
-    m_font->setFont(font);
-    m_font->setText(font.family());
-    m_diagram->options().font = font.family().toStdString();
-    redraw();
 }
 
 void StablerWindow::readOptions()
@@ -270,11 +243,7 @@ void StablerWindow::refreshFromDocument()
 
 void StablerWindow::refreshTitle()
 {
-    const std::string& file = m_session.document.fileName;
-    setWindowTitle(file.empty() ? QStringLiteral("Stabler")
-                                : QStringLiteral(" Stabler  (") +
-                                      QFileInfo(QString::fromStdString(file)).fileName() +
-                                      QStringLiteral(")"));
+    setFileTitle(QStringLiteral(" Stabler  ("), QStringLiteral("Stabler"));
 }
 
 void StablerWindow::resetTools()

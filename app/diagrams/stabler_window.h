@@ -47,10 +47,6 @@ public:
     QComboBox* legendChoice() const { return m_legend; }
     QPushButton* ionPanel(int ion) const { return m_ions[static_cast<size_t>(ion)]; }
 
-    // Replaceable for tests: the colour chooser (an invalid colour cancels) and the font dialog.
-    std::function<QColor(const QColor& initial)> colourChooser;
-    std::function<bool(QFont& font)> fontChooser;
-
 protected:
     void drawOn(platform::Canvas& canvas, char mode, int height, int width) override;
     void resetTools() override;
@@ -60,7 +56,6 @@ protected:
 private:
     QWidget* buildOptions();
     void applyFormat();
-    void chooseFont();
     void paintPanels();
 
     AppSession& m_session;

@@ -37,32 +37,16 @@
 namespace vsq::app {
 
 namespace {
-constexpr int kFontButtonPoints = 12;
 // The four colour panels: polygon border, polygon fill, frames and their texts, names.
 const char* const kPanelCaptions[] = {"1", "2", "3", "4"};
 const char* const kPanelHints[] = {"Bord polygone", "Fond polygone", "Cadres Na+...", ""};
 
-template <typename Value, size_t N>
-QStringList captionsOf(const std::array<engine::OptionChoice<Value>, N>& choices)
-{
-    QStringList captions;
-    for (const auto& choice : choices)
-        captions << QString::fromUtf8(choice.caption.data(),
-                                      static_cast<qsizetype>(choice.caption.size()));
-    return captions;
-}
 } // namespace
 
 StiffWindow::StiffWindow(AppSession& session, InterfaceTexts& texts, QWidget* parent)
     : DiagramWindow(session, texts, parent), m_session(session)
 {
     m_diagram = std::make_unique<diagrams::StiffDiagram>(session.document, session.species);
-    colourChooser = [this](const QColor& initial) { return QColorDialog::getColor(initial, this); };
-    fontChooser = [this](QFont& font) {
-        bool chosen = false;
-        font = QFontDialog::getFont(&chosen, font, this);
-        return chosen;
-    };
     setOptionsPanel(buildOptions());
     readOptions();
     refreshTitle();
@@ -108,11 +92,12 @@ QWidget* StiffWindow::buildOptions()
     m_titleSize = grid.size(defaults.titleSize);
     m_titleBold = grid.check(QStringLiteral("Gras"), defaults.titleBold);
     grid.addRow(QStringLiteral("Taille"), {m_titleSize, m_titleBold});
-    m_placement = grid.radios(captionsOf(diagrams::kTitlePlacements));
+    m_placement = grid.radios(OptionGrid::captions(diagrams::kTitlePlacements));
     m_name = grid.check(QStringLiteral("Stiff"), defaults.showName);
     grid.addRow({m_name});
 
-    m_legend = grid.choice(captionsOf(diagrams::kSlotLegends), static_cast<int>(defaults.legend));
+    m_legend = grid.choice(OptionGrid::captions(diagrams::kSlotLegends),
+                           static_cast<int>(defaults.legend));
     grid.addRow(QStringLiteral("afficher"), {m_legend});
     m_nameSize = grid.size(defaults.nameSize);
     grid.addRow(QStringLiteral("Taille"), {m_nameSize});
@@ -146,16 +131,17 @@ QWidget* StiffWindow::buildOptions()
     grid.addRow(QStringLiteral("interligne des noms"), {m_nameSpacing});
     m_firstColumnMost = grid.size(defaults.firstColumnMost, diagrams::kStiffSlotCount);
     grid.addRow(QStringLiteral("eaux maximum pour la 1ère colonne"), {m_firstColumnMost});
-    m_format = grid.radios(captionsOf(diagrams::kStiffFormats), static_cast<int>(defaults.format));
+    m_format = grid.radios(OptionGrid::captions(diagrams::kStiffFormats),
+                           static_cast<int>(defaults.format));
     // The format changes the drawing's shape, not only what is drawn.
     connect(m_format, &QButtonGroup::idClicked, this, [this] {
         readOptions();
         applyFormat();
         redraw();
     });
-    m_font = new QPushButton(QStringLiteral("Fonte"), panel);
-    m_font->setFont(QFont(QString::fromStdString(defaults.font), kFontButtonPoints));
-    connect(m_font, &QPushButton::clicked, this, [this] { chooseFont(); });
+    m_font = makeFontButton(panel, defaults.font);
+    connect(m_font, &QPushButton::clicked, this,
+            [this] { chooseFont(m_font, m_diagram->options().font); });
     m_grids = new QPushButton(QStringLiteral("Grilles"), panel);
     grid.addRow({m_font, m_grids});
     m_paperPanel = buildPaperPanel(panel);
@@ -182,7 +168,7 @@ QWidget* StiffWindow::buildPaperPanel(QWidget* parent)
         redraw();
     });
     // One choice per line: the captions are long.
-    const auto captions = captionsOf(diagrams::kGraphPapers);
+    const auto captions = OptionGrid::captions(diagrams::kGraphPapers);
     for (int i = 0; i < captions.size(); ++i) {
         auto* button = new QRadioButton(captions[i], box);
         button->setChecked(i == 0);
@@ -266,18 +252,6 @@ bool StiffWindow::zoomAll()
     return true;
 }
 
-void StiffWindow::chooseFont()
-{
-    QFont font = m_font->font();
-    if (!fontChooser(font))
-        return;
-    font.setPointSize(kFontButtonPoints);
-    m_font->setFont(font);
-    m_font->setText(font.family());
-    m_diagram->options().font = font.family().toStdString();
-    redraw();
-}
-
 void StiffWindow::readOptions()
 {
     diagrams::StiffOptions& o = m_diagram->options();
@@ -342,13 +316,7 @@ void StiffWindow::refreshFromDocument()
 
 void StiffWindow::refreshTitle()
 {
-    const std::string& file = m_session.document.fileName;
-    if (file.empty()) {
-        setWindowTitle(QStringLiteral("S t i f f"));
-        return;
-    }
-    setWindowTitle(QStringLiteral(" S t i f f   (") +
-                   QFileInfo(QString::fromStdString(file)).fileName() + QStringLiteral(")"));
+    setFileTitle(QStringLiteral(" S t i f f   ("), QStringLiteral("S t i f f"));
 }
 
 void StiffWindow::resetTools()

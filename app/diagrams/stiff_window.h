@@ -64,10 +64,6 @@ public:
     QButtonGroup* paperChoice() const { return m_paperType; }
     const diagrams::GraphPaperOptions& paper() const { return m_paper; }
 
-    // Replaceable for tests: the colour chooser (an invalid colour cancels) and the font dialog.
-    std::function<QColor(const QColor& initial)> colourChooser;
-    std::function<bool(QFont& font)> fontChooser;
-
 protected:
     void drawOn(platform::Canvas& canvas, char mode, int height, int width) override;
     void resetTools() override;
@@ -79,7 +75,6 @@ private:
     QWidget* buildPaperPanel(QWidget* parent);
     // The format's drawing: "carré" W0 x W0, "A4 " W0 x 210 / 297 wide.
     void applyFormat();
-    void chooseFont();
     void paintPanels();
 
     AppSession& m_session;
