@@ -3,9 +3,13 @@
 
 #include "cli/commands.h"
 
+#include "io/text_file.h"
+
 #include "tests/support/temp_dir.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +44,32 @@ inline CliRun runCli(std::vector<std::string> args, const vsq::test::TempDir& di
     run.out = readAll(out);
     run.err = readAll(err);
     return run;
+}
+
+// The bundled example: 30 Kwale analyses with their groups.
+inline const std::string kExample = std::string(VSQ_DATA_DIR) + "/examples/exemple.vsq";
+
+// A file's bytes; empty when it cannot be read.
+inline std::string fileBytes(const std::filesystem::path& path)
+{
+    auto bytes = io::readFileBytes(path);
+    return bytes ? *bytes : std::string();
+}
+
+// A tab-separated text as rows of fields (the points files).
+inline std::vector<std::vector<std::string>> tsv(const std::string& text)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        size_t from = 0;
+        for (size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+            fields.push_back(line.substr(from, tab - from));
+        fields.push_back(line.substr(from));
+        rows.push_back(fields);
+    }
+    return rows;
 }
 
 } // namespace vsq::cli::test_support

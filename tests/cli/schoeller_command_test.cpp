@@ -27,31 +27,11 @@
 namespace vsq::cli {
 namespace {
 
-const std::string kExample = std::string(VSQ_DATA_DIR) + "/examples/exemple.vsq";
-
 using test_support::CliRun;
+using test_support::fileBytes;
+using test_support::kExample;
 using test_support::runCli;
-
-std::string fileBytes(const std::filesystem::path& path)
-{
-    auto bytes = io::readFileBytes(path);
-    return bytes ? *bytes : std::string();
-}
-
-std::vector<std::vector<std::string>> tsv(const std::string& text)
-{
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        std::vector<std::string> fields;
-        size_t from = 0;
-        for (size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
-            fields.push_back(line.substr(from, tab - from));
-        fields.push_back(line.substr(from));
-        rows.push_back(fields);
-    }
-    return rows;
-}
+using test_support::tsv;
 
 engine::Document example()
 {
