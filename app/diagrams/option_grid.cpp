@@ -63,6 +63,28 @@ QLineEdit* OptionGrid::text(const QString& value)
     return field;
 }
 
+QLineEdit* OptionGrid::storedText(QWidget* parent, std::string& stored, bool& modified,
+                                  std::function<void()> changed)
+{
+    auto* field = new QLineEdit(QString::fromStdString(stored), parent);
+    InterfaceTexts::keepText(field);
+    QObject::connect(field, &QLineEdit::editingFinished, parent,
+                     [field, &stored, &modified, changed = std::move(changed)] {
+                         const std::string text = field->text().toStdString();
+                         if (text != stored) {
+                             stored = text;
+                             modified = true;
+                         }
+                         changed();
+                     });
+    return field;
+}
+
+QLineEdit* OptionGrid::storedText(std::string& stored, bool& modified)
+{
+    return storedText(m_panel, stored, modified, m_changed);
+}
+
 QButtonGroup* OptionGrid::radios(const QStringList& captions, int checked)
 {
     auto* group = new QButtonGroup(m_panel);

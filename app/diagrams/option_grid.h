@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <initializer_list>
 
 class QButtonGroup;
@@ -42,6 +43,11 @@ public:
     // A decimal number typed with the system separator; read with engine::parseNumber.
     QLineEdit* number(double value, char separator);
     QLineEdit* text(const QString& value);
+    // A text the data file keeps (a title): leaving the field writes it into `stored`, marks
+    // the document `modified` when it changed, then runs `changed`.
+    static QLineEdit* storedText(QWidget* parent, std::string& stored, bool& modified,
+                                 std::function<void()> changed);
+    QLineEdit* storedText(std::string& stored, bool& modified);
     // One radio button per caption, the first checked, ids 0, 1 ...; on a line of their own.
     QButtonGroup* radios(const QStringList& captions, int checked = 0);
     QComboBox* choice(const QStringList& captions, int current = 0);

@@ -190,17 +190,9 @@ QWidget* PiperWindow::buildOptions()
     layout->addWidget(m_titleText, line++, 0, 1, 3);
     m_secondTitle = check(QStringLiteral("Titre 2"), defaults.showSecondTitle);
     layout->addWidget(m_secondTitle, line, 0);
-    m_secondTitleText = new QLineEdit(panel);
-    InterfaceTexts::keepText(m_secondTitleText);
     // The second title is the data file's: kept in the document, saved with it.
-    connect(m_secondTitleText, &QLineEdit::editingFinished, this, [this, changed] {
-        const std::string text = m_secondTitleText->text().toStdString();
-        if (text != m_session.document.piper.secondTitle) {
-            m_session.document.piper.secondTitle = text;
-            m_session.document.modified = true;
-        }
-        changed();
-    });
+    m_secondTitleText = OptionGrid::storedText(panel, m_session.document.piper.secondTitle,
+                                               m_session.document.modified, changed);
     layout->addWidget(m_secondTitleText, line++, 1, 1, 2);
     m_legend = check(QStringLiteral("Légende"), defaults.showLegend);
     layout->addWidget(m_legend, line, 0);

@@ -1,6 +1,8 @@
 // The Schoeller-Berkaloff window.
 #include "schoeller_window.h"
 
+#include "option_grid.h"
+
 #include "app/app_session.h"
 #include "app/constants/text_grid_model.h"
 #include "app/dialogs/message_dialog.h"
@@ -220,17 +222,9 @@ QWidget* SchoellerWindow::buildOptions()
 
     m_title = check(QStringLiteral("Titre"), defaults.showTitle);
     layout->addWidget(m_title, line, 0);
-    m_titleText = new QLineEdit(panel);
-    InterfaceTexts::keepText(m_titleText);
     // The title is the data file's: kept in the document, saved with it.
-    connect(m_titleText, &QLineEdit::editingFinished, this, [this, changed] {
-        const std::string text = m_titleText->text().toStdString();
-        if (text != m_session.document.schoeller.placeTitle) {
-            m_session.document.schoeller.placeTitle = text;
-            m_session.document.modified = true;
-        }
-        changed();
-    });
+    m_titleText = OptionGrid::storedText(panel, m_session.document.schoeller.placeTitle,
+                                         m_session.document.modified, changed);
     layout->addWidget(m_titleText, line++, 1, 1, 2);
     m_name = check(QStringLiteral("Schöeller-Berkaloff"), defaults.showName);
     layout->addWidget(m_name, line++, 0, 1, 3);

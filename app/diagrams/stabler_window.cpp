@@ -72,16 +72,8 @@ QWidget* StablerWindow::buildOptions()
         redraw();
     });
     m_title = grid.check(QStringLiteral("Titre"), defaults.showTitle);
-    m_titleText = grid.text({});
     // The title is the data file's (the Stiff place title): kept in the document.
-    connect(m_titleText, &QLineEdit::editingFinished, this, [this] {
-        const std::string text = m_titleText->text().toStdString();
-        if (text != m_session.document.stiff.placeTitle) {
-            m_session.document.stiff.placeTitle = text;
-            m_session.document.modified = true;
-        }
-        redraw();
-    });
+    m_titleText = grid.storedText(m_session.document.stiff.placeTitle, m_session.document.modified);
     grid.addRow({m_title, m_titleText});
     m_titleSize = grid.size(defaults.titleSize);
     m_titleBold = grid.check(QStringLiteral("Gras"), defaults.titleBold);

@@ -78,16 +78,8 @@ QWidget* StiffWindow::buildOptions()
     grid.addRow(QStringLiteral("distance entre polygone"), {m_pitch});
 
     m_title = grid.check(QStringLiteral("Titre"), defaults.showTitle);
-    m_titleText = grid.text({});
     // The title is the data file's: kept in the document, saved with it.
-    connect(m_titleText, &QLineEdit::editingFinished, this, [this] {
-        const std::string text = m_titleText->text().toStdString();
-        if (text != m_session.document.stiff.placeTitle) {
-            m_session.document.stiff.placeTitle = text;
-            m_session.document.modified = true;
-        }
-        redraw();
-    });
+    m_titleText = grid.storedText(m_session.document.stiff.placeTitle, m_session.document.modified);
     grid.addRow({m_title, m_titleText});
     m_titleSize = grid.size(defaults.titleSize);
     m_titleBold = grid.check(QStringLiteral("Gras"), defaults.titleBold);
