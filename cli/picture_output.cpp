@@ -2,6 +2,9 @@
 
 #include "commands.h"
 
+#include "engine/analysis_table.h"
+#include "engine/canonical_columns.h"
+
 #include "diagrams/frame/drawing_size.h"
 
 #include "io/text_file.h"
@@ -73,6 +76,12 @@ std::string fixed6(double value)
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.6f", value);
     return buffer;
+}
+
+std::string slotFields(const engine::AnalysisTable& table, int slot, int row)
+{
+    return std::to_string(slot) + '\t' + std::to_string(row) + '\t' +
+           tsvField(table.cell(row, table.findColumn(engine::header::name)));
 }
 
 std::string tsvField(std::string_view text)

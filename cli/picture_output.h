@@ -13,6 +13,10 @@
 
 class QGuiApplication;
 
+namespace vsq::engine {
+class AnalysisTable;
+}
+
 namespace vsq::cli {
 
 // Fonts and painting need a QGuiApplication: one without a display for the time of the
@@ -43,6 +47,8 @@ bool writeOrSay(const std::string& path, std::string_view bytes, std::FILE* err)
 std::string fixed6(double value);
 // A cell text as one field of a tab-separated line: trimmed, tabs and line ends made spaces.
 std::string tsvField(std::string_view text);
+// The start of a slot's line in a points file: "slot", "row" and the analysis' "Nom".
+std::string slotFields(const engine::AnalysisTable& table, int slot, int row);
 // "3, 5, 12".
 std::string rowList(const std::vector<int>& rows);
 // "1 analyse", "2 analyses".

@@ -33,10 +33,8 @@ std::string pointsText(const engine::Document& document,
             text += "\ty " + std::string(column.label);
     text += '\n';
     const engine::AnalysisTable& table = document.table;
-    const int name = table.findColumn(engine::header::name);
     for (const diagrams::SchoellerSlot& s : drawn) {
-        text += std::to_string(s.slot) + '\t' + std::to_string(s.row) + '\t' +
-                tsvField(table.cell(s.row, name));
+        text += slotFields(table, s.slot, s.row);
         for (double meq : s.sums.meq)
             text += '\t' + fixed6(meq);
         for (int i = 0; i < diagrams::kIonColumnCount; ++i) {

@@ -27,10 +27,8 @@ std::string pointsText(const engine::Document& document,
         text += "\t" + std::string(name);
     text += '\n';
     const engine::AnalysisTable& table = document.table;
-    const int name = table.findColumn(engine::header::name);
     for (const diagrams::StablerBar& bar : drawn) {
-        text += std::to_string(bar.slot) + '\t' + std::to_string(bar.row) + '\t' +
-                (name < 0 ? std::string() : tsvField(table.cell(bar.row, name)));
+        text += slotFields(table, bar.slot, bar.row);
         for (int share : bar.shares)
             text += '\t' + fixed6(share);
         text += '\n';

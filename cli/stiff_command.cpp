@@ -30,10 +30,8 @@ std::string pointsText(const engine::Document& document,
         text += "\tx " + std::string(label);
     text += '\n';
     const engine::AnalysisTable& table = document.table;
-    const int name = table.findColumn(engine::header::name);
     for (const diagrams::StiffPolygon& p : drawn) {
-        text += std::to_string(p.slot) + '\t' + std::to_string(p.row) + '\t' +
-                (name < 0 ? std::string() : tsvField(table.cell(p.row, name)));
+        text += slotFields(table, p.slot, p.row);
         for (double meq : p.values.meq)
             text += '\t' + fixed6(meq);
         for (int x : diagrams::vertexXByIon(p.vertices))
