@@ -1,6 +1,7 @@
 #include "schoeller_command.h"
 
 #include "commands.h"
+#include "slot_rows.h"
 
 #include "diagrams/schoeller/schoeller_diagram.h"
 
@@ -128,35 +129,11 @@ int drawSchoeller(engine::Document& document, const SchoellerCommand& command, s
     if (!format)
         return kExitUsage;
 
-    engine::AnalysisTable& table = document.table;
-    const auto filled = diagrams::schoellerSlots(table);
-    const bool fileHasSlots =
-        std::any_of(filled.begin(), filled.end(), [](int row) { return row != 0; });
-    if (!command.rows.empty()) {
-        if (fileHasSlots) {
-            std::fprintf(err, "vasquels-cli: les cases Schoeller du fichier sont gardées, "
-                              "--rows n'est pas appliqué\n");
-        } else {
-            const int column = table.findColumn(engine::header::schoeller);
-            for (int row : command.rows)
-                if (row > table.analysisCount()) {
-                    std::fprintf(err, "vasquels-cli: --rows : pas d'analyse %d (le fichier en a "
-                                      "%d)\n", row, table.analysisCount());
-                    return kExitInput;
-                }
-            if (column < 0) {
-                std::fprintf(err, "vasquels-cli: aucune colonne Schoeller dans <%s>\n",
-                             document.fileName.c_str());
-                return kExitInput;
-            }
-            for (size_t k = 0; k < command.rows.size(); ++k)
-                table.setCell(command.rows[k], column, std::to_string(k + 1));
-        }
-    } else if (!fileHasSlots) {
-        std::fprintf(err, "vasquels-cli: aucune analyse dans les cases Schoeller du fichier : "
-                          "les choisir avec --rows (par exemple --rows 1-25)\n");
-        return kExitInput;
-    }
+    if (const int status = fillSlotsFromRows(document, engine::header::schoeller,
+                                             diagrams::kSchoellerSlotCount, command.rows, "1-25",
+                                             err);
+        status != kExitOk)
+        return status;
 
     if (command.title)
         document.schoeller.placeTitle = *command.title;

@@ -1,5 +1,7 @@
 #include "schoeller_geometry.h"
 
+#include "diagrams/frame/selection_slots.h"
+
 #include "diagrams/frame/colour_filter.h"
 #include "diagrams/frame/frame_units.h"
 
@@ -135,13 +137,9 @@ std::string graduationText(double value, char separator)
 
 std::array<int, kSchoellerSlotCount> schoellerSlots(const engine::AnalysisTable& table)
 {
+    const std::vector<int> slots = selectionSlots(table, header::schoeller, kSchoellerSlotCount);
     std::array<int, kSchoellerSlotCount> rows{};
-    const int column = table.findColumn(header::schoeller);
-    if (column < 0)
-        return rows;
-    for (int row = 1; row <= table.analysisCount(); ++row)
-        if (const auto k = engine::slotNumber(table.cell(row, column), kSchoellerSlotCount))
-            rows[static_cast<size_t>(*k - 1)] = row; // the later row wins
+    std::copy(slots.begin(), slots.end(), rows.begin());
     return rows;
 }
 
