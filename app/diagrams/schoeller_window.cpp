@@ -60,9 +60,6 @@ constexpr int kWidthColumn = 3;  // "épaisseur", thousandths
 constexpr int kSlotColumns = 4;
 // Styles offered by the chooser.
 constexpr int kChosenStyles = 14;
-// The picked line, drawn in XOR: yellow.
-// Sizes typed in the panel, thousandths.
-constexpr int kLargestSize = 1000;
 
 // The slot table: the colour cell painted in its colour.
 class SlotTableModel : public TextGridModel {
@@ -175,95 +172,51 @@ SchoellerWindow::~SchoellerWindow() = default;
 QWidget* SchoellerWindow::buildOptions()
 {
     const diagrams::SchoellerOptions defaults;
+    const char separator = m_session.separator;
     auto* panel = new QGroupBox(this);
-    auto* layout = new QGridLayout(panel);
-    int line = 0;
-    const auto changed = [this] {
+    OptionGrid grid(panel, [this] {
         readOptions();
         redraw();
-    };
-    const auto check = [&](const QString& caption, bool on) {
-        auto* box = new QCheckBox(caption, panel);
-        box->setChecked(on);
-        connect(box, &QCheckBox::toggled, this, changed);
-        return box;
-    };
-    const auto numberField = [&](double value) {
-        auto* field = new QLineEdit(
-            QString::fromStdString(engine::formatGeneral(value, 6, m_session.separator)), panel);
-        InterfaceTexts::keepText(field);
-        connect(field, &QLineEdit::editingFinished, this, changed);
-        return field;
-    };
-    const auto sizeField = [&](int value) {
-        auto* field = new QSpinBox(panel);
-        field->setRange(0, kLargestSize);
-        field->setValue(value);
-        connect(field, &QSpinBox::valueChanged, this, changed);
-        return field;
-    };
+    });
 
-    layout->addWidget(new QLabel(QStringLiteral("meq/L"), panel), line, 0);
-    m_max = numberField(defaults.limits.high);
-    m_min = numberField(defaults.limits.low);
-    layout->addWidget(m_max, line, 1);
-    layout->addWidget(m_min, line++, 2);
-    layout->addWidget(new QLabel(QStringLiteral("valeurs lues"), panel), line, 0);
+    m_max = grid.number(defaults.limits.high, separator);
+    m_min = grid.number(defaults.limits.low, separator);
+    grid.addRow(QStringLiteral("meq/L"), {m_max, m_min});
     m_readMax = new QLabel(panel);
     m_readMin = new QLabel(panel);
     InterfaceTexts::keepText(m_readMax);
     InterfaceTexts::keepText(m_readMin);
-    layout->addWidget(m_readMax, line, 1);
-    layout->addWidget(m_readMin, line++, 2);
-    m_emptyCell = check(QStringLiteral("cellule vide (meq) ="), defaults.emptyValue.has_value());
-    layout->addWidget(m_emptyCell, line, 0, 1, 2);
-    m_emptyValue = numberField(0.001);
-    layout->addWidget(m_emptyValue, line++, 2);
+    grid.addRow(QStringLiteral("valeurs lues"), {m_readMax, m_readMin});
+    m_emptyCell =
+        grid.check(QStringLiteral("cellule vide (meq) ="), defaults.emptyValue.has_value());
+    m_emptyValue = grid.number(0.001, separator);
+    grid.addRow({m_emptyCell, m_emptyValue});
 
-    m_title = check(QStringLiteral("Titre"), defaults.showTitle);
-    layout->addWidget(m_title, line, 0);
+    m_title = grid.check(QStringLiteral("Titre"), defaults.showTitle);
     // The title is the data file's: kept in the document, saved with it.
-    m_titleText = OptionGrid::storedText(panel, m_session.document.schoeller.placeTitle,
-                                         m_session.document.modified, changed);
-    layout->addWidget(m_titleText, line++, 1, 1, 2);
-    m_name = check(QStringLiteral("Schöeller-Berkaloff"), defaults.showName);
-    layout->addWidget(m_name, line++, 0, 1, 3);
-    layout->addWidget(new QLabel(QStringLiteral("Taille"), panel), line, 0);
-    m_legendSize = sizeField(defaults.legendSize);
-    layout->addWidget(m_legendSize, line, 1);
-    m_bold = check(QStringLiteral("Gras"), defaults.bold);
-    layout->addWidget(m_bold, line++, 2);
-    layout->addWidget(new QLabel(QStringLiteral("afficher"), panel), line, 0);
-    m_legend = new QComboBox(panel);
-    for (const auto& choice : diagrams::kSlotLegends)
-        m_legend->addItem(QString::fromUtf8(choice.caption.data(),
-                                            static_cast<qsizetype>(choice.caption.size())));
-    m_legend->setCurrentIndex(static_cast<int>(defaults.legend));
-    connect(m_legend, &QComboBox::currentIndexChanged, this, changed);
-    layout->addWidget(m_legend, line++, 1, 1, 2);
-    m_styled = check(QStringLiteral("tirets"), defaults.styled);
-    layout->addWidget(m_styled, line, 0);
-    layout->addWidget(new QLabel(QStringLiteral("écart"), panel), line, 1);
-    m_spacing = sizeField(defaults.markSpacing);
-    layout->addWidget(m_spacing, line++, 2);
+    m_titleText =
+        grid.storedText(m_session.document.schoeller.placeTitle, m_session.document.modified);
+    grid.addRow({m_title, m_titleText});
+    m_name = grid.check(QStringLiteral("Schöeller-Berkaloff"), defaults.showName);
+    grid.addRow({m_name});
+    m_legendSize = grid.size(defaults.legendSize);
+    m_bold = grid.check(QStringLiteral("Gras"), defaults.bold);
+    grid.addRow(QStringLiteral("Taille"), {m_legendSize, m_bold});
+    m_legend = grid.choice(OptionGrid::captions(diagrams::kSlotLegends),
+                           static_cast<int>(defaults.legend));
+    grid.addRow(QStringLiteral("afficher"), {m_legend});
+    m_styled = grid.check(QStringLiteral("tirets"), defaults.styled);
+    m_spacing = grid.size(defaults.markSpacing);
+    grid.addRow({m_styled, new QLabel(QStringLiteral("écart"), panel), m_spacing});
 
-    m_colour = new QButtonGroup(panel);
-    auto* colours = new QHBoxLayout;
-    const QString captions[] = {QStringLiteral("couleur"), QStringLiteral("noir et blanc"),
-                                QStringLiteral("gris")};
-    for (int i = 0; i < 3; ++i) {
-        auto* button = new QRadioButton(captions[i], panel);
-        button->setChecked(i == 0);
-        m_colour->addButton(button, i);
-        colours->addWidget(button);
-    }
-    connect(m_colour, &QButtonGroup::idClicked, this, changed);
-    layout->addLayout(colours, line++, 0, 1, 3);
+    m_colour = grid.radios(
+        {QStringLiteral("couleur"), QStringLiteral("noir et blanc"), QStringLiteral("gris")});
     m_font = makeFontButton(panel, defaults.font);
     connect(m_font, &QPushButton::clicked, this,
             [this] { chooseFont(m_font, m_diagram->options().font); });
-    layout->addWidget(m_font, line++, 0, 1, 3);
-    layout->addWidget(buildSlotTable(panel), line++, 0, 1, 3);
+    grid.addRow({m_font});
+    grid.layout()->addWidget(buildSlotTable(panel), grid.line(), 0, 1, 3);
+    grid.nextLine();
     return panel;
 }
 
