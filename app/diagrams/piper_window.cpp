@@ -2,6 +2,7 @@
 #include "piper_window.h"
 
 #include "option_grid.h"
+#include "point_picking.h"
 
 #include "app/app_session.h"
 #include "app/dialogs/message_dialog.h"
@@ -54,8 +55,6 @@ namespace {
 constexpr long long kPickBound = 500000;
 // A label is taken for moving within this squared distance of the pointer, pixels^2.
 constexpr long long kLabelBound = 1000;
-// Width of the dot that paints the batch, thousandths of the drawing width.
-constexpr int kBatchDot = 20;
 // The triangle joining a picked analysis' three points, drawn in XOR.
 constexpr platform::Rgb kPickedTriangle{0, 255, 255};
 
@@ -407,7 +406,7 @@ void PiperWindow::resetTools()
 {
     m_tools->button(static_cast<int>(PiperTool::Drawing))->setChecked(true);
     m_heldRow = 0;
-    m_batchPainting = false;
+    m_batch.stop();
     m_heldLabel->hide();
     drawingArea()->setCursor(toolCursor());
 }
@@ -458,22 +457,20 @@ void PiperWindow::resetLabels()
 const diagrams::PiperPoint* PiperWindow::nearestLabel(QPoint at) const
 {
     const int width = image().width(); // pixels
+    // A moved label is reached at its own place; the screen has no print margin.
+    const auto place = [width](const diagrams::PiperPoint& point) {
+        return point.labelMoved ? platform::Point{diagrams::toPixels(point.label.x, width),
+                                                  diagrams::toPixels(point.label.y, width)}
+                                : point.position;
+    };
     const diagrams::PiperPoint* nearest = nullptr;
     long long best = kLabelBound; // pixels^2
     for (const auto* list :
          {&m_diagram->cationPoints(), &m_diagram->anionPoints(), &m_diagram->diamondPoints()})
-        for (const diagrams::PiperPoint& point : *list) {
-            // A moved label is reached at its own place; the screen has no print margin.
-            const platform::Point place =
-                point.labelMoved ? platform::Point{diagrams::toPixels(point.label.x, width),
-                                                   diagrams::toPixels(point.label.y, width)}
-                                 : point.position;
-            const long long dx = place.x - at.x();
-            const long long dy = place.y - at.y();
-            if (dx * dx + dy * dy < best) {
-                best = dx * dx + dy * dy;
-                nearest = &point;
-            }
+        if (const diagrams::PiperPoint* found = nearestPoint(*list, at, best, place)) {
+            const platform::Point p = place(*found);
+            best = (p.x - at.x()) * 1LL * (p.x - at.x()) + (p.y - at.y()) * 1LL * (p.y - at.y());
+            nearest = found;
         }
     return nearest;
 }
@@ -499,31 +496,17 @@ void PiperWindow::moveLabel(int row, char letter, platform::Point point, platfor
 
 void PiperWindow::paintBatchDot(QPoint at)
 {
-    QImage& image = screenImage();
-    const int diameter = std::max(1, diagrams::toPixels(kBatchDot, image.width())); // pixels
-    QPainter painter(&image);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgb(m_batchColour));
-    painter.drawEllipse(at, diameter / 2, diameter / 2);
-    painter.end();
-    // The colour the image really holds is the one the batch is read with.
-    if (image.rect().contains(at))
-        m_batchColour = image.pixel(at);
+    m_batch.paint(screenImage(), at);
     refreshImage();
 }
 
 std::vector<int> PiperWindow::batchRows() const
 {
     std::vector<int> rows;
-    const QImage& picture = image();
     for (const auto* list :
          {&m_diagram->cationPoints(), &m_diagram->anionPoints(), &m_diagram->diamondPoints()})
-        for (const diagrams::PiperPoint& point : *list) {
-            const QPoint at(point.position.x, point.position.y);
-            if (picture.rect().contains(at) &&
-                (picture.pixel(at) & 0xFFFFFF) == (m_batchColour & 0xFFFFFF))
-                rows.push_back(point.row);
-        }
+        for (const int row : m_batch.rowsUnder(image(), *list))
+            rows.push_back(row);
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
@@ -532,7 +515,6 @@ std::vector<int> PiperWindow::batchRows() const
 bool PiperWindow::leftPressedOnDrawing(QPoint at, Qt::KeyboardModifiers modifiers)
 {
     if (tool() == PiperTool::Batch || (modifiers & Qt::ControlModifier)) {
-        m_batchPainting = true;
         paintBatchDot(at);
         return true;
     }
@@ -576,7 +558,7 @@ bool PiperWindow::leftPressedOnDrawing(QPoint at, Qt::KeyboardModifiers modifier
 void PiperWindow::movedOnDrawing(QPoint at, Qt::MouseButtons buttons)
 {
     showHelp(kDrawingHelp);
-    if (m_batchPainting && (buttons & Qt::LeftButton))
+    if (m_batch.painting() && (buttons & Qt::LeftButton))
         paintBatchDot(at);
     if (m_heldRow > 0)
         m_heldLabel->move(drawingArea()->mapTo(this, at + QPoint(0, 20)));
@@ -588,8 +570,8 @@ void PiperWindow::releasedOnDrawing(QPoint at, Qt::MouseButton)
     const platform::Point to{diagrams::toThousandths(at.x(), width),
                              diagrams::toThousandths(at.y(), width)};
     drawingArea()->setCursor(toolCursor());
-    if (m_batchPainting) {
-        m_batchPainting = false;
+    if (m_batch.painting()) {
+        m_batch.stop();
         return;
     }
     if (tool() == PiperTool::Legend) {
@@ -720,13 +702,7 @@ bool PiperWindow::pick(QPoint at)
     if (selectAnalysis)
         selectAnalysis(m_pickedRow);
 
-    const auto cell = [&table, this](std::string_view column) {
-        const int c = table.findColumn(column);
-        return c < 0 ? QString() : QString::fromStdString(std::string(table.cell(m_pickedRow, c)));
-    };
-    sampleInformation()->setText(QString::number(m_pickedRow) + QStringLiteral(" : ") +
-                                 cell(engine::header::name) + QLatin1Char(' ') +
-                                 cell(engine::header::balance));
+    sampleInformation()->setText(sampleLine(table, m_pickedRow));
     sampleInformation()->show();
     sampleInformation()->raise();
 

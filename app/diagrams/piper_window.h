@@ -3,6 +3,7 @@
 #pragma once
 
 #include "diagram_window.h"
+#include "point_picking.h"
 
 #include "diagrams/piper/piper_diagram.h"
 
@@ -88,7 +89,7 @@ public:
     // of an analysis under a pixel of that colour puts it in the batch.
     std::vector<int> batchRows() const;
     // The batch colour, read back from the image after each dot.
-    QRgb batchColour() const { return m_batchColour; }
+    QRgb batchColour() const { return m_batch.colour(); }
 
     // Set by the main window: selects an analysis row in the table; opens the group window on
     // an analysis for one of its points ('C', 'A', 'B').
@@ -175,10 +176,9 @@ private:
     char m_pickedLetter = 'C';
     int m_heldRow = 0; // analysis row of the label being moved, 0 for none
     char m_heldLetter = 'C';
-    platform::Point m_heldPoint;  // its point, pixels
-    QPoint m_pressedAt;           // where it was taken, pixels
-    bool m_batchPainting = false; // the left button paints the batch colour
-    QRgb m_batchColour = qRgb(2, 1, 255);
+    platform::Point m_heldPoint; // its point, pixels
+    QPoint m_pressedAt;          // where it was taken, pixels
+    BatchBrush m_batch;          // the left button paints the batch colour
 };
 
 } // namespace vsq::app
