@@ -1,6 +1,8 @@
 // The diagram window frame.
 #include "diagram_window.h"
 
+#include "option_grid.h"
+
 #include "image_export_dialog.h"
 
 #include "app/app_session.h"
@@ -209,6 +211,16 @@ bool DiagramWindow::chooseFont(QPushButton* button, std::string& family)
     button->setText(font.family());
     family = font.family().toStdString();
     redraw();
+    return true;
+}
+
+bool DiagramWindow::chooseButtonColour(QPushButton* button, platform::Rgb& colour)
+{
+    const QColor chosen = colourChooser(QColor(colour.red, colour.green, colour.blue));
+    if (!chosen.isValid())
+        return false;
+    colour = platform::Rgb{chosen.red(), chosen.green(), chosen.blue()};
+    OptionGrid::paint(button, colour);
     return true;
 }
 

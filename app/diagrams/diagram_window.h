@@ -136,6 +136,9 @@ protected:
     // readable size, its name as caption) and into `family`, then the diagram is redrawn. False
     // when cancelled.
     bool chooseFont(QPushButton* button, std::string& family);
+    // A colour button: the chooser from `colour`, then the chosen colour into `colour` and on
+    // the button. False when cancelled.
+    bool chooseButtonColour(QPushButton* button, platform::Rgb& colour);
     // The "Fonte" button of a diagram whose face is `family`.
     QPushButton* makeFontButton(QWidget* parent, const std::string& family);
     // The window's title: `prefix` + the data file's name + ")", or `untitled` before any file.

@@ -67,12 +67,6 @@ constexpr int kStyleGridPanelWidth = 500;
 constexpr int kDrawingHelp = 351;
 constexpr int kGroupOptionsHelp = 355;
 
-void paintButton(QPushButton* button, platform::Rgb colour)
-{
-    button->setStyleSheet(QStringLiteral("background-color: %1")
-                              .arg(QColor(colour.red, colour.green, colour.blue).name()));
-}
-
 template <typename Value, size_t N>
 Value chosen(const QComboBox* combo, const std::array<engine::OptionChoice<Value>, N>& choices)
 {
@@ -230,7 +224,7 @@ QWidget* PiperWindow::buildOptions()
     m_labelColourOn = check(QStringLiteral("Couleur unique"), defaults.labelColour.has_value());
     layout->addWidget(m_labelColourOn, line, 0, 1, 2);
     m_labelColour = new QPushButton(panel);
-    paintButton(m_labelColour, m_labelRgb);
+    OptionGrid::paint(m_labelColour, m_labelRgb);
     connect(m_labelColour, &QPushButton::clicked, this, [this, changed] {
         if (chooseButtonColour(m_labelColour, m_labelRgb))
             changed();
@@ -248,7 +242,7 @@ QWidget* PiperWindow::buildOptions()
     auto* widthRow = new QHBoxLayout;
     widthRow->addWidget(m_circleWidth);
     m_circleColour = new QPushButton(panel);
-    paintButton(m_circleColour, defaults.circleColour);
+    OptionGrid::paint(m_circleColour, defaults.circleColour);
     connect(m_circleColour, &QPushButton::clicked, this, [this] {
         if (chooseButtonColour(m_circleColour, m_diagram->options().circleColour))
             redraw();
@@ -321,16 +315,6 @@ void PiperWindow::stylesEdited()
     document.modified = true;
     emit groupStylesChanged();
     redraw();
-}
-
-bool PiperWindow::chooseButtonColour(QPushButton* button, platform::Rgb& colour)
-{
-    const QColor chosen = colourChooser(QColor(colour.red, colour.green, colour.blue));
-    if (!chosen.isValid())
-        return false;
-    colour = platform::Rgb{chosen.red(), chosen.green(), chosen.blue()};
-    paintButton(button, colour);
-    return true;
 }
 
 void PiperWindow::showViewTitle()

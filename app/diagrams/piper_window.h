@@ -130,8 +130,6 @@ private:
     void choicesChanged();
     // The style grid's edits into the XY styles and the legend.
     void stylesEdited();
-    // A colour button: the chooser, then the button's colour; false when cancelled.
-    bool chooseButtonColour(QPushButton* button, platform::Rgb& colour);
 
     AppSession& m_session;
     std::unique_ptr<diagrams::PiperDiagram> m_diagram;
