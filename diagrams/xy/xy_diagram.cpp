@@ -342,7 +342,8 @@ void XyDiagram::drawLinearAxis(Context& c, const XyAxisRow& axis, bool vertical)
         const bool major = h % modulo == 0;
         pen(m_options.tickColour);
         tick(at, major ? 10 : 5);
-        if (major)
+        // "maxi" carries its label already.
+        if (major && at != place(axis.max))
             label(at, std::fabs(t) < std::fabs(axis.step) * 1e-9 ? 0 : t);
         pen(m_options.gridColour);
         gridLine(at);
