@@ -76,7 +76,8 @@ struct XyDrawing {
     std::string pointsCaption; // "Points affichés"
     std::string emptyXCaption; // empty-cell captions
     std::string emptyYCaption;
-    XyScale xScale; // the scales drawn
+    std::string logCaption; // values <= 0 left out of a logarithmic axis, when there are any
+    XyScale xScale;         // the scales drawn
     XyScale yScale;
     int width = 0;                            // pixels of the last drawing
     int margin = 0;                           // thousandths above ('P': 150)
@@ -112,12 +113,38 @@ public:
     std::optional<XyPoint> nearestPoint(platform::Point pixels, long long maxSquared,
                                         bool toLabels) const;
 
+    // The range of the values a drawing takes into "minLU" / "maxLU" (the same rules: groups
+    // shown, isotope cells, missing data, values <= 0 left out of a logarithmic axis), without
+    // drawing and whatever the scales.
+    struct Range {
+        std::optional<double> minX, maxX, minY, maxY;
+        std::optional<double> minPositiveX, minPositiveY; // for logarithmic axes
+    };
+    Range measure() const;
+
     // What the last drawing measured, written back into the document's settings: "minLU",
     // "maxLU" and the line texts' angles.
     void storeResults(engine::XySettings& settings) const;
 
 private:
     struct Context;
+    bool checkScales(const XyAxisRow& x, const XyAxisRow& y);
+    void drawTitles(Context& c) const;
+    void drawLines(Context& c);
+    void drawLinearAxis(Context& c, const XyAxisRow& axis, bool vertical) const;
+    void drawLogAxis(Context& c, const XyAxisRow& axis, bool vertical) const;
+    void drawBisector(Context& c) const;
+    void drawAnalyses(Context& c);
+    void drawFrequencies(Context& c);
+    void drawSegment(Context& c);
+    void drawLegend(Context& c) const;
+    void drawAxisTitles(Context& c) const;
+    void drawDeltaTitle(Context& c, const std::string& title, bool vertical) const;
+    void writeCounters();
+    void drawText(Context& c, platform::Point at, std::string_view text, int angle,
+                  platform::Rgb colour, bool background,
+                  unsigned align = platform::textAlign::kTopLeft) const;
+    std::string languageText(int number) const;
 
     const engine::Document& m_document;
     const engine::SpeciesTable& m_species;
@@ -125,5 +152,11 @@ private:
     XyOptions m_options;
     XyDrawing m_drawing;
 };
+
+// "Zoom tout" on both axes from the diagram's measured range: linear axes by zoomAll, a
+// logarithmic one by the decades around its positive values. With `widenEmpty` an axis whose
+// values are all equal gets a range around that value (the command line); without it nothing
+// changes then (the window). False when an axis was left as it was.
+bool zoomAllAxes(const XyDiagram& diagram, engine::XySettings& settings, bool widenEmpty);
 
 } // namespace vsq::diagrams

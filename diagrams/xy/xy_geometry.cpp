@@ -284,7 +284,8 @@ void applyIsotopePreset(IsotopePreset preset, engine::XySettings& settings, XyOp
     }
 }
 
-XyColumn resolveXyColumn(const engine::AnalysisTable& table, std::string_view header)
+XyColumn resolveXyColumn(const engine::AnalysisTable& table, std::string_view header,
+                         const engine::SpeciesTable* species)
 {
     XyColumn c;
     c.header = std::string(engine::trimmed(header));
@@ -296,6 +297,8 @@ XyColumn resolveXyColumn(const engine::AnalysisTable& table, std::string_view he
     c.isotope = c.header == "18O" || c.header == "2H" || c.header == "3H";
     c.firstWord = c.header == engine::header::calculatedConductivity ||
                   c.header == engine::header::bicarbonateForBalance;
+    if (species && c.ion)
+        c.species = table.columnSpecies(c.column, *species);
     return c;
 }
 
@@ -317,17 +320,25 @@ Source readSource(const engine::AnalysisTable& table, const engine::SpeciesTable
     const std::string_view cell = table.cell(row, column.column);
     const char separator = table.decimalSeparator();
     if (column.ion) {
+        const engine::Species* s =
+            column.species ? column.species : table.columnSpecies(column.column, species);
+        const long double stored = table.value(row, column.column); // mg/L
+        const bool massKnown = s && s->molarMass != 0;
         switch (unit) {
-        case XyUnit::Meq:
-            return {pipeField(cell, 1), table.valueMeq(row, column.column, species)};
+        case XyUnit::Meq: {
+            if (!massKnown)
+                return {pipeField(cell, 1), stored};
+            const long double mmol = stored / s->molarMass;
+            return {pipeField(cell, 1), s->charge == 0 ? mmol : mmol * std::abs(s->charge)};
+        }
         case XyUnit::Mg:
-            return {pipeField(cell, 1), table.value(row, column.column)};
+            return {pipeField(cell, 1), stored};
         case XyUnit::ConcentrationFactor:
             if (axis == XyAxis::X) {
                 const std::string_view field = pipeField(cell, 5);
                 return {field, engine::parseNumber(field, separator)};
             }
-            return {pipeField(cell, 1), table.valueMmol(row, column.column, species)};
+            return {pipeField(cell, 1), massKnown ? stored / s->molarMass : stored};
         }
     }
     std::string_view field = pipeField(cell, 1);
@@ -370,6 +381,15 @@ std::optional<long double> readStatisticValue(const engine::AnalysisTable& table
     if (!column.number && !engine::isNumeric(source.text, table.decimalSeparator()))
         return std::nullopt;
     return absolute ? std::fabs(source.value) : source.value;
+}
+
+std::optional<engine::GroupStyle> XyGroupStyles::of(std::string_view group)
+{
+    for (const auto& [text, style] : m_seen)
+        if (text == group)
+            return style;
+    m_seen.emplace_back(std::string(group), engine::styleOfGroup(m_styles, m_legend, group));
+    return m_seen.back().second;
 }
 
 XyRegression regression(std::span<const XyPair> pairs)
@@ -436,14 +456,14 @@ std::vector<XyPair> regressionPairs(const engine::Document& document,
                                     const XyGroupChoice& groups)
 {
     const engine::AnalysisTable& table = document.table;
-    const XyColumn x = resolveXyColumn(table, options.xColumn);
-    const XyColumn y = resolveXyColumn(table, options.yColumn);
+    const XyColumn x = resolveXyColumn(table, options.xColumn, &species);
+    const XyColumn y = resolveXyColumn(table, options.yColumn, &species);
     const int groupColumn = table.findColumn(engine::header::group);
+    XyGroupStyles styles(document.xy.styles, document.legend);
     std::vector<XyPair> pairs;
     for (int row = 1; row <= table.analysisCount(); ++row) {
         const std::string_view group = table.cell(row, groupColumn);
-        if (!takesGroup(group, groups) ||
-            !engine::styleOfGroup(document.xy.styles, document.legend, group))
+        if (!takesGroup(group, groups) || !styles.of(group))
             continue;
         const auto vx =
             readStatisticValue(table, species, row, x, options.unit, XyAxis::X, options.x.absolute);
@@ -541,13 +561,13 @@ std::vector<long double> frequencyValues(const engine::Document& document,
     const std::vector<XyPair> pairs = [&] {
         // The frequencies need only X: read it alone.
         const engine::AnalysisTable& table = document.table;
-        const XyColumn x = resolveXyColumn(table, options.xColumn);
+        const XyColumn x = resolveXyColumn(table, options.xColumn, &species);
         const int groupColumn = table.findColumn(engine::header::group);
+        XyGroupStyles styles(document.xy.styles, document.legend);
         std::vector<XyPair> out;
         for (int row = 1; row <= table.analysisCount(); ++row) {
             const std::string_view group = table.cell(row, groupColumn);
-            if (!takesGroup(group, options.frequency.groups) ||
-                !engine::styleOfGroup(document.xy.styles, document.legend, group))
+            if (!takesGroup(group, options.frequency.groups) || !styles.of(group))
                 continue;
             if (const auto v = readStatisticValue(table, species, row, x, options.unit, XyAxis::X,
                                                   options.x.absolute))

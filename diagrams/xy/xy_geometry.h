@@ -7,6 +7,7 @@
 #include "xy_options.h"
 
 #include "engine/document.h"
+#include "engine/groups/group_style.h"
 
 #include <array>
 #include <optional>
@@ -18,6 +19,7 @@
 namespace vsq::engine {
 class AnalysisTable;
 class SpeciesTable;
+struct Species;
 } // namespace vsq::engine
 
 namespace vsq::diagrams {
@@ -157,9 +159,13 @@ struct XyColumn {
     bool number = false;    // the "n" column: the analysis row
     bool ion = false;       // "Ca" to "SiO2": follows "unités"
     bool isotope = false;   // "18O", "2H", "3H": an empty cell is never plotted
-    bool firstWord = false; // "cCALC", "Bal=0% si HCO3=": the regression reads the first word
+    bool firstWord = false; // "cCALC", "Bal=0% si HCO3=": the first word of the cell
+    const engine::Species* species = nullptr; // the ion's record, when a table was given
 };
-XyColumn resolveXyColumn(const engine::AnalysisTable& table, std::string_view header);
+// With `species`, an ion column keeps its species record so that reading a value looks
+// nothing up by name.
+XyColumn resolveXyColumn(const engine::AnalysisTable& table, std::string_view header,
+                         const engine::SpeciesTable* species = nullptr);
 
 // An analysis' value on one axis, in the axis' unit.
 struct XyReading {
@@ -179,6 +185,22 @@ std::optional<long double> readStatisticValue(const engine::AnalysisTable& table
                                               const engine::SpeciesTable& species, int row,
                                               const XyColumn& column, XyUnit unit, XyAxis axis,
                                               bool absolute);
+
+// The styles of the groups met in one pass over the table, each group text looked up once.
+class XyGroupStyles {
+public:
+    XyGroupStyles(const engine::TextGrid& styles, const engine::TextGrid& legend)
+        : m_styles(styles), m_legend(legend)
+    {
+    }
+    // The group's style; none when it has no style row or is not shown ("Affiche").
+    std::optional<engine::GroupStyle> of(std::string_view group);
+
+private:
+    const engine::TextGrid& m_styles;
+    const engine::TextGrid& m_legend;
+    std::vector<std::pair<std::string, std::optional<engine::GroupStyle>>> m_seen;
+};
 
 // One point of a regression: its values and its analysis row.
 struct XyPair {
