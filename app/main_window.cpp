@@ -8,6 +8,7 @@
 #include "diagrams/piper_window.h"
 #include "diagrams/schoeller_window.h"
 #include "diagrams/stabler_window.h"
+#include "diagrams/xy_window.h"
 #include "diagrams/stiff_window.h"
 #include "dialogs/message_dialog.h"
 #include "grid/analysis_grid.h"
@@ -34,6 +35,7 @@
 #include "io/settings/dedication.h"
 
 #include "engine/canonical_columns.h"
+#include "engine/grid/row_sort.h"
 #include "engine/computation/computation.h"
 #include "engine/groups/group_style.h"
 #include "engine/number_format.h"
@@ -179,18 +181,17 @@ MainWindow::MainWindow(AppSession& session, InterfaceTexts& texts, QWidget* pare
     }
     // A database that could not be used is said once the window is up.
     if (!session.constantsProblem.empty())
-        QTimer::singleShot(0, this, [this] {
-            m_feedback->notify(engine::Message(m_session.constantsProblem));
-        });
+        QTimer::singleShot(
+            0, this, [this] { m_feedback->notify(engine::Message(m_session.constantsProblem)); });
     applySettingsToControls();
     refreshRecentMenus();
     registerCaptions();
     // Every other caption by its French text; labels that show data keep theirs.
-    for (QWidget* data : {static_cast<QWidget*>(m_count), static_cast<QWidget*>(m_fileLabel),
-                          static_cast<QWidget*>(m_summary), static_cast<QWidget*>(m_progress),
-                          static_cast<QWidget*>(m_dedication),
-                          static_cast<QWidget*>(m_floatingHelpPanel),
-                          static_cast<QWidget*>(m_standardWorkbookPanel)})
+    for (QWidget* data :
+         {static_cast<QWidget*>(m_count), static_cast<QWidget*>(m_fileLabel),
+          static_cast<QWidget*>(m_summary), static_cast<QWidget*>(m_progress),
+          static_cast<QWidget*>(m_dedication), static_cast<QWidget*>(m_floatingHelpPanel),
+          static_cast<QWidget*>(m_standardWorkbookPanel)})
         InterfaceTexts::keepText(data);
     m_texts.captionTree(this);
     m_texts.captionTree(m_constants.get());
@@ -321,7 +322,7 @@ void MainWindow::buildPanels()
         m_constants->show();
         m_constants->raise();
     });
-    // The diagram launchers share one panel, two by two, so the row keeps its width.
+    // The diagram launchers share one panel, on two rows, so the row keeps its height.
     QGroupBox* diagramPanel = panel(m_panels, kToolPanel);
     auto* diagramLayout = new QGridLayout(diagramPanel);
     diagramLayout->setContentsMargins(4, 2, 4, 2);
@@ -329,13 +330,16 @@ void MainWindow::buildPanels()
     const auto launcher = [&](const QString& caption, QPushButton*& button, int at, auto action) {
         button = new QPushButton(caption, diagramPanel);
         connect(button, &QPushButton::clicked, this, action);
-        diagramLayout->addWidget(button, at / 2, at % 2);
+        diagramLayout->addWidget(button, at % 2, at / 2);
     };
     launcher(QStringLiteral("Piper"), m_piperButton, 0, [this] { openPiper(); });
     launcher(QStringLiteral("Schöeller Berkaloff"), m_schoellerButton, 1,
              [this] { openSchoeller(); });
     launcher(QStringLiteral("Stiff"), m_stiffButton, 2, [this] { openStiff(); });
     launcher(QStringLiteral("Stabler"), m_stablerButton, 3, [this] { openStabler(); });
+    launcher(QStringLiteral("graphes binaires XY"), m_xyButton, 4, [this] { openXy(); });
+    launcher(QStringLiteral("Durov"), m_durovButton, 6, [this] { openXy(XyPlot::Durov); });
+    launcher(QStringLiteral("Chadah"), m_chadhaButton, 7, [this] { openXy(XyPlot::Chadha); });
     row->addWidget(diagramPanel);
     m_quitPanel =
         buttonPanel(kFilePanel, QStringLiteral("Quitter"), m_quit, [this] { exitProgram(); });
@@ -383,6 +387,10 @@ void MainWindow::buildPanels()
             m_piper->styleGrid()->reload();
         if (m_piper && m_piper->isVisible())
             m_piper->redraw();
+        if (m_xy)
+            m_xy->styleGrid()->reload();
+        if (m_xy && m_xy->isVisible())
+            m_xy->redraw();
     });
     // The floating help: the non-empty help lines in a panel 20 pixels above the pointer.
     m_floatingHelpPanel = new QLabel(this, Qt::ToolTip);
@@ -572,6 +580,9 @@ void MainWindow::buildMenus()
                               [this] { openSchoeller(); });
     m_diagramsMenu->addAction(QStringLiteral("Stiff"), this, [this] { openStiff(); });
     m_diagramsMenu->addAction(QStringLiteral("Stabler"), this, [this] { openStabler(); });
+    m_diagramsMenu->addAction(QStringLiteral("graphes binaires XY"), this, [this] { openXy(); });
+    m_diagramsMenu->addAction(QStringLiteral("Durov"), this, [this] { openXy(XyPlot::Durov); });
+    m_diagramsMenu->addAction(QStringLiteral("Chadah"), this, [this] { openXy(XyPlot::Chadha); });
     // The small button over the grid's corner toggles as F1 does.
     connect(m_grid->sizeButton(), &QToolButton::clicked, m_bigGrid, &QAction::toggle);
 
@@ -674,6 +685,8 @@ void MainWindow::refreshFileLabel()
         m_stiff->refreshTitle();
     if (m_stabler)
         m_stabler->refreshTitle();
+    if (m_xy)
+        m_xy->refreshTitle();
     if (m_session.document.fileName.empty()) {
         m_fileLabel->clear();
         setWindowTitle(baseTitle() + QStringLiteral("[*]"));
@@ -685,8 +698,8 @@ void MainWindow::refreshFileLabel()
     const int limit = std::max(100, right / 4);
     const QString shown =
         QString::fromStdString(io::RecentFiles::shortened(m_session.document.fileName, limit));
-    m_fileLabel->setText(m_fileLabel->fontMetrics().elidedText(shown, Qt::ElideMiddle,
-                                                               kCountsWidth - 12));
+    m_fileLabel->setText(
+        m_fileLabel->fontMetrics().elidedText(shown, Qt::ElideMiddle, kCountsWidth - 12));
     setWindowTitle(baseTitle() + shown + QStringLiteral("[*]"));
     setWindowModified(m_session.document.modified);
 }
@@ -740,9 +753,8 @@ bool MainWindow::readFile(const std::filesystem::path& path, bool append)
     table.setAutoCreate(io::fileKind(path) == io::FileKind::DataFile);
     m_model->reset();
     const io::ImportService service(m_session.species, m_session.constants);
-    auto outcome =
-        service.load(path, m_session.document, options,
-                     computationOptions(m_options->withHydrogen()), append);
+    auto outcome = service.load(path, m_session.document, options,
+                                computationOptions(m_options->withHydrogen()), append);
     m_model->reset();
     m_legend->reload();
     legendToStyles();
@@ -1057,6 +1069,8 @@ void MainWindow::openPiper()
         };
         // The Piper's style grid writes the legend texts and the group colours.
         connect(m_piper.get(), &PiperWindow::groupStylesChanged, this, [this] {
+            if (m_xy)
+                m_xy->styleGrid()->reload();
             m_legend->reload();
             m_model->rowsChanged(0, m_model->rowCount() - 1);
             setModified(true);
@@ -1064,6 +1078,53 @@ void MainWindow::openPiper()
     }
     m_piper->refreshFromDocument();
     showDiagram(m_piper.get(), true); // the Piper is drawn square
+}
+
+void MainWindow::openXy(XyPlot plot)
+{
+    engine::Document& document = m_session.document;
+    if (!m_xy) {
+        m_xy = std::make_unique<XyWindow>(m_session, m_texts);
+        attachDiagram(m_xy.get());
+        m_xy->selectAnalysis = [this](int row) { selectAnalysisRow(row); };
+        m_xy->openGroupWindow = [this, &document](int row) {
+            m_groupWindow->openFor(row, document.xy.styles);
+        };
+        m_xy->openBatchGroupWindow = [this, &document](const std::vector<int>& rows) {
+            m_groupWindow->openForBatch(rows, document.xy.styles);
+        };
+        // "Y/n", "X/n" and "Y/X" sort the table on the plotted column.
+        m_xy->sortTable = [this, &document](int column) {
+            if (column < 0 || document.table.analysisCount() == 0)
+                return;
+            engine::sortRows(document.table, column, engine::SortKind::NumberAscending,
+                             m_grid->feedback);
+            m_model->reset();
+            setModified(true);
+        };
+        m_xy->tdsCoefficient = [this] {
+            return static_cast<double>(m_session.settings.tdsPerConductivity);
+        };
+        connect(m_xy.get(), &XyWindow::groupStylesChanged, this, [this] {
+            m_legend->reload();
+            m_model->rowsChanged(0, m_model->rowCount() - 1);
+            if (m_piper)
+                m_piper->styleGrid()->reload();
+            setModified(true);
+        });
+    }
+    switch (plot) {
+    case XyPlot::Xy:
+        m_xy->prepareXy();
+        break;
+    case XyPlot::Durov:
+        m_xy->prepareDurov();
+        break;
+    case XyPlot::Chadha:
+        m_xy->prepareChadha();
+        break;
+    }
+    showDiagram(m_xy.get(), true);
 }
 
 void MainWindow::openSchoeller()
@@ -1161,9 +1222,10 @@ void MainWindow::finish()
     m_constants->close();
     if (m_piper)
         m_piper->hide();
-    for (DiagramWindow* window : {static_cast<DiagramWindow*>(m_schoeller.get()),
-                                  static_cast<DiagramWindow*>(m_stiff.get()),
-                                  static_cast<DiagramWindow*>(m_stabler.get())})
+    for (DiagramWindow* window :
+         {static_cast<DiagramWindow*>(m_schoeller.get()),
+          static_cast<DiagramWindow*>(m_stiff.get()), static_cast<DiagramWindow*>(m_stabler.get()),
+          static_cast<DiagramWindow*>(m_xy.get())})
         if (window)
             window->hide();
     emit finished();

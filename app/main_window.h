@@ -43,6 +43,7 @@ class PiperWindow;
 class SchoellerWindow;
 class StablerWindow;
 class StiffWindow;
+class XyWindow;
 class DiagramWindow;
 class GuiFeedback;
 class InterfaceTexts;
@@ -95,6 +96,10 @@ public:
     void openSchoeller();
     void openStiff();
     void openStabler();
+    // "graphes binaires XY", "Durov" and "Chadah": the XY window on the chosen columns, or on
+    // the Durov or Chadha coordinates with fixed 0-100 scales.
+    enum class XyPlot { Xy, Durov, Chadha };
+    void openXy(XyPlot plot = XyPlot::Xy);
     // "Tableau" of a diagram window: the table is given back.
     void backFromDiagram();
 
@@ -113,6 +118,10 @@ public:
     QPushButton* stiffButton() const { return m_stiffButton; }
     StablerWindow* stablerWindow() const { return m_stabler.get(); }
     QPushButton* stablerButton() const { return m_stablerButton; }
+    XyWindow* xyWindow() const { return m_xy.get(); }
+    QPushButton* xyButton() const { return m_xyButton; }
+    QPushButton* durovButton() const { return m_durovButton; }
+    QPushButton* chadhaButton() const { return m_chadhaButton; }
     QMenu* diagramsMenu() const { return m_diagramsMenu; }
     QLabel* countLabel() const { return m_count; }
     QLabel* fileLabel() const { return m_fileLabel; }
@@ -202,6 +211,7 @@ private:
     std::unique_ptr<SchoellerWindow> m_schoeller;
     std::unique_ptr<StiffWindow> m_stiff;
     std::unique_ptr<StablerWindow> m_stabler;
+    std::unique_ptr<XyWindow> m_xy;
 
     QWidget* m_panels = nullptr;
     AnalysisGrid* m_grid = nullptr;
@@ -226,6 +236,9 @@ private:
     QPushButton* m_schoellerButton = nullptr;
     QPushButton* m_stiffButton = nullptr;
     QPushButton* m_stablerButton = nullptr;
+    QPushButton* m_xyButton = nullptr;
+    QPushButton* m_durovButton = nullptr;
+    QPushButton* m_chadhaButton = nullptr;
     QGroupBox* m_workbookPanel = nullptr;         // "Traiter des fichiers Excel "
     QGroupBox* m_standardWorkbookPanel = nullptr; // "Fichier Excel normé "
     QWidget* m_fileReadPanel = nullptr;
@@ -265,7 +278,7 @@ private:
     std::pair<int, int> m_savedScroll{0, 0};    // horizontal, vertical scroll positions
     bool m_ended = false;
     bool m_placed = false; // fitted to the screen at its first show
-    int m_busy = 0; // work in progress (a read, a computation)
+    int m_busy = 0;        // work in progress (a read, a computation)
     bool m_lastRunStopped = false;
     QShortcut* m_stop = nullptr; // Esc while busy
 };

@@ -60,10 +60,9 @@ const QColor kPanelColour(200, 200, 200);
 // Sizes typed in the panel, thousandths of the drawing width.
 constexpr int kLargestSize = 1000;
 
-const QStringList kUnitLabels = {QStringLiteral("(meq/L)"), QStringLiteral("(mg/L)"),
-                                 QStringLiteral("(mmol/L)"), QString(),
-                                 QStringLiteral("(µS/cm)"),  QStringLiteral("(mS/cm)"),
-                                 QStringLiteral("‰")};
+const QStringList kUnitLabels = {
+    QStringLiteral("(meq/L)"), QStringLiteral("(mg/L)"),  QStringLiteral("(mmol/L)"), QString(),
+    QStringLiteral("(µS/cm)"), QStringLiteral("(mS/cm)"), QStringLiteral("‰")};
 const QStringList kColourModes = {QStringLiteral("couleur"), QStringLiteral("noir et blanc"),
                                   QStringLiteral("gris"), QStringLiteral("transparent")};
 const QString kMeteoricCaption = QStringLiteral("droite météorique mondiale ");
@@ -137,20 +136,21 @@ QWidget* XyWindow::buildOptions()
     m_frequencyPanel = buildFrequencyPanel(panel);
     QWidget* stylePanel = buildStylePanel(panel);
     auto* toggles = new QGridLayout;
-    m_groupOptions = makeToggle(panel, QStringLiteral("Options"), stylePanel, QColor(255, 255, 100));
+    m_groupOptions =
+        makeToggle(panel, QStringLiteral("Options"), stylePanel, QColor(255, 255, 100));
     m_linesToggle = makeToggle(panel, QStringLiteral("Droites supplémentaires"), m_segmentPanel,
                                QColor(150, 240, 255));
     m_regressionToggle = makeToggle(panel, QStringLiteral("Régressions linéaires"),
                                     m_regressionPanel, QColor(227, 255, 198));
-    m_frequencyToggle = makeToggle(panel, QStringLiteral("Fréquences"), m_frequencyPanel,
-                                   QColor(220, 240, 200));
+    m_frequencyToggle =
+        makeToggle(panel, QStringLiteral("Fréquences"), m_frequencyPanel, QColor(220, 240, 200));
     toggles->addWidget(m_groupOptions, 0, 0);
     toggles->addWidget(m_linesToggle, 0, 1);
     toggles->addWidget(m_regressionToggle, 1, 0);
     toggles->addWidget(m_frequencyToggle, 1, 1);
     layout->addLayout(toggles);
-    for (QWidget* shown : {m_linePanel, m_regressionPanel, m_segmentPanel, m_frequencyPanel,
-                           stylePanel})
+    for (QWidget* shown :
+         {m_linePanel, m_regressionPanel, m_segmentPanel, m_frequencyPanel, stylePanel})
         layout->addWidget(shown);
     m_linePanel->setAutoFillBackground(true);
     palette.setColor(QPalette::Window, QColor(190, 218, 251));
@@ -270,8 +270,8 @@ QWidget* XyWindow::buildColumns(QWidget* parent)
                         diagrams::readAxisRow(m_session.document.xy, axis);
                     const double step = diagrams::checkedStep(row.min, row.max, row.step);
                     if (step != row.step)
-                        setCell(m_session.document.xy.axes, static_cast<size_t>(from.row() + 1),
-                                3, tableNumber(step));
+                        setCell(m_session.document.xy.axes, static_cast<size_t>(from.row() + 1), 3,
+                                tableNumber(step));
                 }
                 m_session.document.modified = true;
                 redraw();
@@ -339,7 +339,8 @@ QWidget* XyWindow::buildMainOptions(QWidget* parent)
     grid.addRow(QStringLiteral("Taille"), {m_textSize, m_bold});
     m_legend = grid.check(QStringLiteral("Légende"), defaults.showLegend);
     m_legendSize = grid.size(defaults.legendSize, kLargestSize);
-    m_legendGroupColour = grid.check(QStringLiteral("couleur de groupe"), defaults.legendGroupColour);
+    m_legendGroupColour =
+        grid.check(QStringLiteral("couleur de groupe"), defaults.legendGroupColour);
     grid.addRow({m_legend, m_legendSize, m_legendGroupColour});
     m_textColour = grid.colourButton(defaults.textColour);
     connect(m_textColour, &QPushButton::clicked, this, [this] {
@@ -533,8 +534,8 @@ QWidget* XyWindow::buildSegmentPanel(QWidget* parent)
         readOptions();
         redraw();
     });
-    m_segment = new QCheckBox(QStringLiteral("segment suplémentaire (Maj+clik gauche ou droit)"),
-                              options);
+    m_segment =
+        new QCheckBox(QStringLiteral("segment suplémentaire (Maj+clik gauche ou droit)"), options);
     connect(m_segment, &QCheckBox::clicked, this, [this](bool on) {
         if (on) {
             m_placeLine->setChecked(false);
@@ -620,7 +621,8 @@ QWidget* XyWindow::buildStylePanel(QWidget* parent)
     auto* box = new QWidget(parent);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_styleGrid = new GroupStyleGrid(m_session.document, m_session.document.xy.styles, texts(), box);
+    m_styleGrid =
+        new GroupStyleGrid(m_session.document, m_session.document.xy.styles, texts(), box);
     m_styleGrid->setMinimumHeight(m_styleGrid->verticalHeader()->defaultSectionSize() * 12);
     layout->addWidget(m_styleGrid);
     connect(m_styleGrid, &GroupStyleGrid::stylesEdited, this, [this] { stylesEdited(); });
@@ -695,7 +697,8 @@ void XyWindow::fillColumnLists()
     for (const std::string& column : columns)
         m_columns << QString::fromStdString(column);
     const diagrams::XyOptions& o = m_diagram->options();
-    for (auto [list, current] : {std::pair{m_xList, qs(o.xColumn)}, std::pair{m_yList, qs(o.yColumn)}}) {
+    for (auto [list, current] :
+         {std::pair{m_xList, qs(o.xColumn)}, std::pair{m_yList, qs(o.yColumn)}}) {
         const QSignalBlocker blocker(list);
         list->clear();
         list->addItems(m_columns);
@@ -1219,8 +1222,7 @@ void XyWindow::choosePopupItem(int item)
     if (item < 0 || item >= m_columns.size())
         return;
     m_popup->hide();
-    const auto label =
-        qs(diagrams::unitLabelOfPosition(item, m_diagram->options().unit));
+    const auto label = qs(diagrams::unitLabelOfPosition(item, m_diagram->options().unit));
     QComboBox* unit = m_popupForX ? m_xUnit : m_yUnit;
     unit->setCurrentIndex(static_cast<int>(kUnitLabels.indexOf(label)));
     m_popupForX ? chooseX(m_columns[item]) : chooseY(m_columns[item]);

@@ -200,7 +200,7 @@ private:
 
     AppSession& m_session;
     std::unique_ptr<diagrams::XyDiagram> m_diagram;
-    QStringList m_columns; // the lists' items
+    QStringList m_columns;  // the lists' items
     bool m_filling = false; // the lists are being refilled: their signals choose nothing
     int m_rememberedX = -1; // the last X and Y list positions chosen, -1 before any
     int m_rememberedY = -1;
@@ -316,7 +316,7 @@ private:
     QLabel* m_heldLabel = nullptr; // the yellow panel of a label being moved
 
     int m_pickedRow = 0;
-    int m_heldRow = 0; // the analysis row of the label being moved, 0 for none
+    int m_heldRow = 0;           // the analysis row of the label being moved, 0 for none
     platform::Point m_heldPoint; // its point, pixels
     QPoint m_pressedAt;
     BatchBrush m_batch;
