@@ -322,24 +322,26 @@ void MainWindow::buildPanels()
         m_constants->show();
         m_constants->raise();
     });
-    // The diagram launchers share one panel, on two rows, so the row keeps its height.
+    // The diagram launchers share one panel, four rows of two: the short captions in the first
+    // column, the long ones in the second, so that the row of panels keeps its width.
     QGroupBox* diagramPanel = panel(m_panels, kToolPanel);
     auto* diagramLayout = new QGridLayout(diagramPanel);
     diagramLayout->setContentsMargins(4, 2, 4, 2);
     diagramLayout->setSpacing(2);
-    const auto launcher = [&](const QString& caption, QPushButton*& button, int at, auto action) {
+    const auto launcher = [&](const QString& caption, QPushButton*& button, int line, int column,
+                              auto action) {
         button = new QPushButton(caption, diagramPanel);
         connect(button, &QPushButton::clicked, this, action);
-        diagramLayout->addWidget(button, at % 2, at / 2);
+        diagramLayout->addWidget(button, line, column);
     };
-    launcher(QStringLiteral("Piper"), m_piperButton, 0, [this] { openPiper(); });
-    launcher(QStringLiteral("Schöeller Berkaloff"), m_schoellerButton, 1,
+    launcher(QStringLiteral("Piper"), m_piperButton, 0, 0, [this] { openPiper(); });
+    launcher(QStringLiteral("Schöeller Berkaloff"), m_schoellerButton, 0, 1,
              [this] { openSchoeller(); });
-    launcher(QStringLiteral("Stiff"), m_stiffButton, 2, [this] { openStiff(); });
-    launcher(QStringLiteral("Stabler"), m_stablerButton, 3, [this] { openStabler(); });
-    launcher(QStringLiteral("graphes binaires XY"), m_xyButton, 4, [this] { openXy(); });
-    launcher(QStringLiteral("Durov"), m_durovButton, 6, [this] { openXy(XyPlot::Durov); });
-    launcher(QStringLiteral("Chadah"), m_chadhaButton, 7, [this] { openXy(XyPlot::Chadha); });
+    launcher(QStringLiteral("Stiff"), m_stiffButton, 1, 0, [this] { openStiff(); });
+    launcher(QStringLiteral("Stabler"), m_stablerButton, 2, 0, [this] { openStabler(); });
+    launcher(QStringLiteral("graphes binaires XY"), m_xyButton, 1, 1, [this] { openXy(); });
+    launcher(QStringLiteral("Durov"), m_durovButton, 3, 0, [this] { openXy(XyPlot::Durov); });
+    launcher(QStringLiteral("Chadah"), m_chadhaButton, 3, 1, [this] { openXy(XyPlot::Chadha); });
     row->addWidget(diagramPanel);
     m_quitPanel =
         buttonPanel(kFilePanel, QStringLiteral("Quitter"), m_quit, [this] { exitProgram(); });
