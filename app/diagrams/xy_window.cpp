@@ -669,6 +669,7 @@ void XyWindow::resetTools()
     m_segmentPanel->hide();
     m_styleGrid->parentWidget()->hide();
     m_userLine->setToolTip(texts().text(1074));
+    drawingSize() = referenceSize();
     drawingArea()->setCursor(toolCursor());
 }
 
