@@ -485,6 +485,8 @@ void XyDiagram::drawAnalyses(Context& c)
     std::optional<Point> previous; // "Lignes": the last point joined
     m_drawing.points.reserve(static_cast<size_t>(std::max(table.analysisCount(), 0)));
     std::string labelText;
+    // The labels' font, once: nothing else in the loop writes text.
+    c.canvas.setFont(m_options.font, c.px(labelHeight));
 
     for (int row = 1; row <= table.analysisCount(); ++row) {
         const XyReading x = readAxisValue(table, m_species, row, xColumn, m_options.unit, XyAxis::X,
@@ -557,7 +559,6 @@ void XyDiagram::drawAnalyses(Context& c)
                 labelText.assign(engine::trimmed(table.cell(row, labelColumn)));
                 const Rgb colour =
                     m_options.labelsInLabelColour ? m_options.labelColour : colours.border;
-                c.canvas.setFont(m_options.font, c.px(labelHeight));
                 if (point.labelMoved) {
                     // A leader from the point to the foot of the moved label, then a short
                     // stroke under it.
