@@ -426,7 +426,11 @@ XyRegression regression(std::span<const XyPair> pairs)
     }
     r.meanX = meanX;
     r.meanY = meanY;
-    if (!(sxx > 0) || !std::isfinite(static_cast<double>(sxx))) {
+    if (!std::isfinite(static_cast<double>(sxx)) || !std::isfinite(static_cast<double>(syy))) {
+        r.reason = "valeurs trop grandes pour le calcul";
+        return r;
+    }
+    if (!(sxx > 0)) {
         r.reason = "toutes les valeurs de X sont égales";
         return r;
     }

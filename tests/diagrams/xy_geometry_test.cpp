@@ -440,7 +440,10 @@ TEST(XyRegression, LargeMeanAndTinySpread)
 TEST(XyRegression, UndefinedCasesSaySoWithoutNaN)
 {
     const std::vector<std::vector<std::pair<long double, long double>>> cases = {
-        {}, {{1, 2}}, {{5, 1}, {5, 2}, {5, 9}}, // every X equal
+        {},
+        {{1, 2}},
+        {{5, 1}, {5, 2}, {5, 9}}, // every X equal
+        {{HUGE_VALL, 1}, {2, 3}}, // a cell reading "1E99999"
     };
     for (const auto& c : cases) {
         const XyRegression r = regression(pairsOf(c));
