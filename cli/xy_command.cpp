@@ -189,8 +189,8 @@ int drawXy(engine::Document& document, const XyCommand& command, std::FILE* out,
     if (!command.frequency && !hasNumber(y, XyAxis::Y))
         return say("--y : la colonne <" + yColumn + "> ne contient aucune valeur numérique");
 
-    // Scales: Durov fixed 0 to 100 %; Chadha -100 to 100 % (its differences of shares are
-    // negative as often as positive); otherwise "Zoom tout" on the chosen columns.
+    // Scales: the Durov and Chadha plots' fixed ones; otherwise "Zoom tout" on the chosen
+    // columns.
     const diagrams::XyDiagram::Range range = diagram.measure();
     if (command.logX && !range.minPositiveX)
         return say("--log-x : aucune valeur positive dans <" + xColumn + ">");
@@ -199,11 +199,9 @@ int drawXy(engine::Document& document, const XyCommand& command, std::FILE* out,
     if (!range.minX)
         return say("aucune analyse ne peut être dessinée (groupes masqués ou cellules vides)");
     if (command.kind == XyCommand::Kind::Durov) {
-        writeAxisSteps(document.xy, XyAxis::X, {0, 100, 10, 0});
-        writeAxisSteps(document.xy, XyAxis::Y, {0, 100, 10, 0});
+        applyFixedPlot(diagrams::XyFixedPlot::Durov, document.xy, o);
     } else if (command.kind == XyCommand::Kind::Chadha) {
-        writeAxisSteps(document.xy, XyAxis::X, {-100, 100, 20, 0});
-        writeAxisSteps(document.xy, XyAxis::Y, {-100, 100, 20, 0});
+        applyFixedPlot(diagrams::XyFixedPlot::Chadha, document.xy, o);
     } else {
         zoomAllAxes(diagram, document.xy, true);
     }
