@@ -6,6 +6,7 @@
 #include "schoeller_command.h"
 #include "stabler_command.h"
 #include "stiff_command.h"
+#include "xy_command.h"
 
 #include "io/constants/constants_files.h"
 #include "io/data_file/data_file_writer.h"
@@ -724,6 +725,22 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
     stablerCommand->add_option("--points", stabler.pointsFile,
                                "Also write the ten shares of every analysis (.tsv)");
 
+    // diagram xy, durov and chadha.
+    CommonOptions xyOptions;
+    XyCommand xy;
+    CLI::App* xyCommand = diagramCommand->add_subcommand(
+        "xy", "Binary XY plot of two columns (--x, --y), with --regression, --meteoric or "
+              "--frequency: -o OUT.svg, .pdf, .png, .bmp or .jpg");
+    CLI::App* durovCommand = diagramCommand->add_subcommand(
+        "durov", "Durov plot (Durov_X_SO4_HCO3, Durov_Y_NaK_Ca, 0 to 100 %): -o OUT");
+    CLI::App* chadhaCommand = diagramCommand->add_subcommand(
+        "chadha", "Chadha plot (Ca+Mg-Na-K, HCO3+CO3-Cl-SO4, -100 to 100 %): -o OUT");
+    for (CLI::App* command : {xyCommand, durovCommand, chadhaCommand}) {
+        addInput(command, xyOptions, "--unit");
+        addXyPlotOptions(*command, xy);
+    }
+    addXyOptions(*xyCommand, xy);
+
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);
@@ -735,8 +752,22 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
         return status == 0 ? kExitOk : kExitUsage;
     }
     for (CommonOptions* o : {&convertOptions, &valueOptions, &summaryOptions, &computeOptions,
-                             &diagramOptions, &schoellerOptions, &stiffOptions, &stablerOptions})
+                             &diagramOptions, &schoellerOptions, &stiffOptions, &stablerOptions,
+                             &xyOptions})
         o->programDirectory = programDirectory;
+    if (xyCommand->parsed() || durovCommand->parsed() || chadhaCommand->parsed()) {
+        xy.kind = durovCommand->parsed()    ? XyCommand::Kind::Durov
+                  : chadhaCommand->parsed() ? XyCommand::Kind::Chadha
+                                            : XyCommand::Kind::Xy;
+        if (const auto problem = requestProblem(xy)) {
+            std::fprintf(err, "vasquels-cli: %s\n", problem->c_str());
+            return kExitUsage;
+        }
+        return diagram(xyOptions, executable, out, err,
+                       [&](Document& document, std::FILE* o2, std::FILE* e) {
+                           return drawXy(document, xy, o2, e);
+                       });
+    }
     if (piperCommand->parsed()) {
         diagrams::PiperOptions& o = piper.options;
         o.filter = engine::optionByKey(diagrams::kColourFilters, colour).value_or(o.filter);

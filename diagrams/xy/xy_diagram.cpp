@@ -205,6 +205,15 @@ bool XyDiagram::checkScales(const XyAxisRow& x, const XyAxisRow& y)
         m_drawing.message = std::move(message);
         return false;
     };
+    // A cell such as "1E999" reads as infinite: no scale can be drawn from it.
+    for (const auto& [name, a] : {std::pair{"X", &x}, std::pair{"Y", &y}})
+        if (!std::isfinite(a->min) || !std::isfinite(a->max) || !std::isfinite(a->step) ||
+            !std::isfinite(a->firstStep))
+            return stop(*name == 'X' ? XyStop::RangeX : XyStop::RangeY,
+                        std::string("Axe ") + name +
+                            " : mini, maxi, pas et déb pas doivent être "
+                            "des nombres finis" +
+                            correct);
     if (m_options.x.log && x.min <= 0)
         return stop(XyStop::LogMinimumX,
                     languageText(1067) + "X ! " + plain(x.min, separator) + correct);
@@ -334,7 +343,7 @@ void XyDiagram::drawLinearAxis(Context& c, const XyAxisRow& axis, bool vertical)
     const int modulo = axis.modulo <= 0 ? 1 : axis.modulo;
     for (long h = skipped;; ++h) {
         const double t = first + static_cast<double>(h) * axis.step;
-        if (t > axis.max + std::fabs(axis.step) * 1e-9)
+        if (!(t <= axis.max + std::fabs(axis.step) * 1e-9))
             break;
         if (t <= axis.min)
             continue;
@@ -485,6 +494,8 @@ void XyDiagram::drawAnalyses(Context& c)
     std::optional<Point> previous; // "Lignes": the last point joined
     m_drawing.points.reserve(static_cast<size_t>(std::max(table.analysisCount(), 0)));
     std::string labelText;
+    // The labels' font, once: nothing else in the loop writes text.
+    c.canvas.setFont(m_options.font, c.px(labelHeight));
 
     for (int row = 1; row <= table.analysisCount(); ++row) {
         const XyReading x = readAxisValue(table, m_species, row, xColumn, m_options.unit, XyAxis::X,
@@ -557,7 +568,6 @@ void XyDiagram::drawAnalyses(Context& c)
                 labelText.assign(engine::trimmed(table.cell(row, labelColumn)));
                 const Rgb colour =
                     m_options.labelsInLabelColour ? m_options.labelColour : colours.border;
-                c.canvas.setFont(m_options.font, c.px(labelHeight));
                 if (point.labelMoved) {
                     // A leader from the point to the foot of the moved label, then a short
                     // stroke under it.

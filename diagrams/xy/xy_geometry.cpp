@@ -284,6 +284,45 @@ void applyIsotopePreset(IsotopePreset preset, engine::XySettings& settings, XyOp
     }
 }
 
+void applyFixedPlot(XyFixedPlot plot, engine::XySettings& settings, XyOptions& options)
+{
+    const bool durov = plot == XyFixedPlot::Durov;
+    options.xColumn = durov ? engine::header::durovX : engine::header::cationDifference;
+    options.yColumn = durov ? engine::header::durovY : engine::header::anionDifference;
+    settings.xTitle = options.xColumn;
+    settings.yTitle = options.yColumn;
+    options.title = options.yColumn + "=f(" + options.xColumn + ")";
+    options.xUnitLabel.clear();
+    options.yUnitLabel.clear();
+    const XyAxisSteps steps = durov ? XyAxisSteps{0, 100, 10, 0} : XyAxisSteps{-100, 100, 20, 0};
+    writeAxisSteps(settings, XyAxis::X, steps);
+    writeAxisSteps(settings, XyAxis::Y, steps);
+}
+
+void refreshLineRow6(engine::XySettings& settings, const XyOptions& options)
+{
+    if (options.preset != IsotopePreset::O18H2 && !options.line.userLine)
+        return;
+    const XyAxisRow x = readAxisRow(settings, XyAxis::X);
+    const XyAxisRow y = readAxisRow(settings, XyAxis::Y);
+    const auto segment = clipLine(options.line.slope, options.line.intercept, {x.min, x.max, false},
+                                  {y.min, y.max, false});
+    const std::string text(engine::gridCell(settings.lines, 6, lineColumn::kText));
+    writeLineRow6(settings, segment, options.line.meteoric || options.line.userLine, text);
+}
+
+std::string userLineText(std::string_view xColumn, std::string_view yColumn, std::string_view slope,
+                         std::string_view intercept, std::string_view band)
+{
+    std::string text =
+        std::string(yColumn) + " = " + std::string(slope) + " x " + std::string(xColumn);
+    if (intercept != "0")
+        text += " + " + std::string(intercept);
+    if (!band.empty() && band != "0")
+        text += "  +-" + std::string(band);
+    return text;
+}
+
 XyColumn resolveXyColumn(const engine::AnalysisTable& table, std::string_view header,
                          const engine::SpeciesTable* species)
 {
@@ -426,7 +465,11 @@ XyRegression regression(std::span<const XyPair> pairs)
     }
     r.meanX = meanX;
     r.meanY = meanY;
-    if (!(sxx > 0) || !std::isfinite(static_cast<double>(sxx))) {
+    if (!std::isfinite(static_cast<double>(sxx)) || !std::isfinite(static_cast<double>(syy))) {
+        r.reason = "valeurs trop grandes pour le calcul";
+        return r;
+    }
+    if (!(sxx > 0)) {
         r.reason = "toutes les valeurs de X sont égales";
         return r;
     }

@@ -152,6 +152,22 @@ const IsotopePresetRow& isotopePreset(IsotopePreset preset);
 // cleared, or (18O / 2H) made the active meteoric line with the line panel's text.
 void applyIsotopePreset(IsotopePreset preset, engine::XySettings& settings, XyOptions& options);
 
+// The Durov and Chadha plots: their columns on the axes (titles and unit labels follow) and
+// their fixed scales, Durov 0 to 100 % step 10 on both axes, Chadha -100 to 100 % step 20 (its
+// differences of shares are as often negative as positive).
+enum class XyFixedPlot { Durov, Chadha };
+void applyFixedPlot(XyFixedPlot plot, engine::XySettings& settings, XyOptions& options);
+
+// Row 6 before a "Valider": with the "18O / 2H" preset or "y = a.x + b" ticked, the line panel's
+// y = slope x + intercept clipped to the axis table's box, active when its box is ticked.
+// Nothing changes otherwise.
+void refreshLineRow6(engine::XySettings& settings, const XyOptions& options);
+// The text of the user line: Y column + " = " + slope + " x " + X column, then " + " +
+// intercept unless it is "0", then "  +-" + band unless the band is empty or "0" (texts as
+// typed in the panel).
+std::string userLineText(std::string_view xColumn, std::string_view yColumn, std::string_view slope,
+                         std::string_view intercept, std::string_view band);
+
 // A column of the table as the diagram reads it, looked up once per drawing.
 struct XyColumn {
     std::string header;     // as chosen

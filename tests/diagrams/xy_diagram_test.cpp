@@ -167,6 +167,14 @@ TEST_F(XyDrawingTest, ScaleErrorsStopThePassWithAMessage)
             << c.name << ": " << diagram.drawing().message;
         EXPECT_TRUE(diagram.points().empty()) << c.name;
     }
+    // A step read from "1E999" is infinite: the pass stops rather than looping on NaN ticks.
+    fill({{"500", "300"}});
+    doc.xy.axes[1][3] = "1E999";
+    diagram.options().x.log = false;
+    draw();
+    EXPECT_EQ(diagram.drawing().stop, XyStop::RangeX);
+    EXPECT_NE(diagram.drawing().message.find("finis"), std::string::npos);
+
     // The window's correction of the log axis, then a drawing.
     fill({{"500", "300"}});
     writeAxisSteps(doc.xy, XyAxis::X, {0, 1070, 100, 0});

@@ -226,6 +226,47 @@ TEST(XyPresets, EighteenODeuteriumSetsTheScalesAndTheMeteoricLine)
     EXPECT_EQ(readAxisRow(settings, XyAxis::Y).min, -15);
 }
 
+TEST(XyPresets, DurovAndChadhaColumnsAndFixedScales)
+{
+    engine::XySettings settings;
+    XyOptions options;
+    applyFixedPlot(XyFixedPlot::Durov, settings, options);
+    EXPECT_EQ(options.xColumn, "Durov_X_SO4_HCO3");
+    EXPECT_EQ(options.yColumn, "Durov_Y_NaK_Ca");
+    EXPECT_EQ(settings.yTitle, "Durov_Y_NaK_Ca");
+    const XyAxisRow x = readAxisRow(settings, XyAxis::X);
+    EXPECT_EQ(std::vector<double>({x.min, x.max, x.step}), std::vector<double>({0, 100, 10}));
+    applyFixedPlot(XyFixedPlot::Chadha, settings, options);
+    EXPECT_EQ(options.xColumn, "Ca+Mg-Na-K");
+    EXPECT_EQ(options.yColumn, "HCO3+CO3-Cl-SO4");
+    const XyAxisRow y = readAxisRow(settings, XyAxis::Y);
+    EXPECT_EQ(std::vector<double>({y.min, y.max, y.step}), std::vector<double>({-100, 100, 20}));
+}
+
+TEST(XyPresets, UserLineTextAndRowSixBeforeValider)
+{
+    EXPECT_EQ(userLineText("c25°C", "TDS", "0.65", "0", ""), "TDS = 0.65 x c25°C");
+    EXPECT_EQ(userLineText("c25°C", "TDS", "0.65", "12", "0"), "TDS = 0.65 x c25°C + 12");
+    EXPECT_EQ(userLineText("c25°C", "TDS", "0.65", "12", "30"), "TDS = 0.65 x c25°C + 12  +-30");
+
+    engine::XySettings settings;
+    XyOptions options;
+    writeAxisSteps(settings, XyAxis::X, {0, 1000, 100, 0});
+    writeAxisSteps(settings, XyAxis::Y, {0, 500, 50, 0});
+    refreshLineRow6(settings, options);
+    EXPECT_FALSE(readLineRow(settings, 6).active) << "neither the preset nor the user line";
+    options.line.userLine = true;
+    options.line.slope = 0.65;
+    options.line.intercept = 0;
+    refreshLineRow6(settings, options);
+    const XyLineRow row6 = readLineRow(settings, 6);
+    EXPECT_TRUE(row6.active);
+    EXPECT_DOUBLE_EQ(row6.segment.x1, 0);
+    EXPECT_DOUBLE_EQ(row6.segment.y1, 0);
+    EXPECT_NEAR(row6.segment.x2, 500 / 0.65, 1e-9) << "clipped at the top of the box";
+    EXPECT_DOUBLE_EQ(row6.segment.y2, 500);
+}
+
 // ---------------------------------------------------------------- axis values
 
 class XyAxisValue : public ::testing::Test {
@@ -440,7 +481,10 @@ TEST(XyRegression, LargeMeanAndTinySpread)
 TEST(XyRegression, UndefinedCasesSaySoWithoutNaN)
 {
     const std::vector<std::vector<std::pair<long double, long double>>> cases = {
-        {}, {{1, 2}}, {{5, 1}, {5, 2}, {5, 9}}, // every X equal
+        {},
+        {{1, 2}},
+        {{5, 1}, {5, 2}, {5, 9}}, // every X equal
+        {{HUGE_VALL, 1}, {2, 3}}, // a cell reading "1E99999"
     };
     for (const auto& c : cases) {
         const XyRegression r = regression(pairsOf(c));

@@ -177,6 +177,20 @@ INSTANTIATE_TEST_SUITE_P(
                        diagram.options().yUnitLabel = "";
                        return 140;
                    }},
+        RenderCase{"kwale_labels_rings_moved_label",
+                   [](engine::Document& d, const engine::SpeciesTable&, XyDiagram& diagram) {
+                       columns(d, diagram, "Ca", "HCO3");
+                       diagram.options().labels = XyLabelField::Name;
+                       diagram.options().labelSize = 18;
+                       diagram.options().rings = true;
+                       engine::AnalysisTable& table = d.table;
+                       const int xy = table.findColumn(engine::header::xy);
+                       for (int row = 1; row <= table.analysisCount(); row += 9)
+                           table.setCell(row, xy, "x");
+                       d.labels.xy.push_back({10, 0, 0, 600, 300, ""});
+                       EXPECT_TRUE(zoomAllAxes(diagram, d.xy, false));
+                       return 140;
+                   }},
         RenderCase{"kwale_conductivity_frequency",
                    [](engine::Document& d, const engine::SpeciesTable&, XyDiagram& diagram) {
                        columns(d, diagram, "c25°C", "TDS");
