@@ -128,6 +128,11 @@ int drawIrrigation(engine::Document& document, const IrrigationDiagramCommand& c
         std::fprintf(err, "vasquels-cli: %s de conductivité négative laissée%s de côté (%s %s)\n",
                      counted(n, "analyse").c_str(), n == 1 ? "" : "s", n == 1 ? "ligne" : "lignes",
                      rowList(diagram.negativeRows()).c_str());
+    if (const size_t n = diagram.outsideRows().size(); n > 0)
+        std::fprintf(
+            err, "vasquels-cli: %s hors de l'axe des conductivités, dessinée%s au-delà (%s %s)\n",
+            counted(n, "analyse").c_str(), n == 1 ? "" : "s", n == 1 ? "ligne" : "lignes",
+            rowList(diagram.outsideRows()).c_str());
     if (const size_t n = diagram.hiddenRows().size(); n > 0)
         std::fprintf(err, "vasquels-cli: %s d'un groupe non affiché (%s %s)\n",
                      counted(n, "analyse").c_str(), n == 1 ? "ligne" : "lignes",

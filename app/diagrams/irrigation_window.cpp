@@ -505,6 +505,13 @@ void IrrigationWindow::drawOn(platform::Canvas& canvas, char mode, int height, i
                    (n == 1 ? QStringLiteral(" analyse de conductivité négative laissée de côté")
                            : QStringLiteral(" analyses de conductivité négative laissées de côté"));
     }
+    if (const size_t n = m_diagram->outsideRows().size(); n > 0) {
+        if (!message.isEmpty())
+            message += QLatin1Char('\n');
+        message += QString::number(n) +
+                   (n == 1 ? QStringLiteral(" analyse hors de l'axe des conductivités")
+                           : QStringLiteral(" analyses hors de l'axe des conductivités"));
+    }
     status()->setText(message);
 }
 

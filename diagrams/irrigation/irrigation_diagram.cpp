@@ -181,6 +181,7 @@ void IrrigationDiagram::traite_canvas(platform::Canvas& canvas, char mode, int h
     m_stopRow = 0;
     m_negativeRows.clear();
     m_hiddenRows.clear();
+    m_outsideRows.clear();
     if (width <= 0 || height <= 0)
         return;
 
@@ -436,6 +437,9 @@ void IrrigationDiagram::drawAnalyses(Context& c)
             m_negativeRows.push_back(row);
             continue;
         }
+        if (c.axes.logarithmic &&
+            (s.conductivity < c.axes.conductivityMin || s.conductivity > c.axes.conductivityMax))
+            m_outsideRows.push_back(row);
         const Point p = c.at(*x, measureY(c.axes, v));
         const size_t entry =
             static_cast<size_t>(std::clamp(style->colourEntry, 0, engine::Document::kGroups));

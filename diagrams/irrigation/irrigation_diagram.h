@@ -88,6 +88,9 @@ public:
     // not in the XY style table or not shown in this window.
     const std::vector<int>& negativeRows() const { return m_negativeRows; }
     const std::vector<int>& hiddenRows() const { return m_hiddenRows; }
+    // Rows drawn beyond an end of a logarithmic conductivity axis (below 20 or from 10000 µS/cm
+    // on Riverside, 100 and 5000 on Wilcox log), outside the plot or the picture.
+    const std::vector<int>& outsideRows() const { return m_outsideRows; }
 
 private:
     struct Context;
@@ -111,6 +114,7 @@ private:
     int m_stopRow = 0;
     std::vector<int> m_negativeRows;
     std::vector<int> m_hiddenRows;
+    std::vector<int> m_outsideRows;
 };
 
 } // namespace vsq::diagrams

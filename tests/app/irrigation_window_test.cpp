@@ -128,7 +128,13 @@ private slots:
                  document().table.analysisCount() -
                      static_cast<int>(w->diagram().hiddenRows().size()));
         QVERIFY(w->diagram().points().size() > 20);
-        QVERIFY(w->status()->text().isEmpty());
+        // No stop; the status line counts the analyses beyond a logarithmic axis, if any.
+        QCOMPARE(w->diagram().stopRow(), 0);
+        const size_t outside = w->diagram().outsideRows().size();
+        QCOMPARE(w->status()->text().isEmpty(), outside == 0);
+        if (outside > 0)
+            QVERIFY(w->status()->text().startsWith(QString::number(outside) +
+                                                   QStringLiteral(" analyse")));
         QVERIFY(inkedPixels(w->image()) > 5000);
     }
 
@@ -253,7 +259,7 @@ private slots:
         QVERIFY(w->diagram().points().size() <= 3);
         w->conductivityChoice()->button(1)->click();
         QCOMPARE(w->diagram().stopRow(), 0);
-        QVERIFY(w->status()->text().isEmpty());
+        QVERIFY(!w->status()->text().contains(QStringLiteral("exploitable")));
         QVERIFY(w->diagram().points().size() > 20);
     }
 };

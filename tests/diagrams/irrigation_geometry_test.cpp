@@ -407,6 +407,30 @@ TEST(IrrigationDrawing, BadConductivitiesStopOrAreLeftOutAndCounted)
     }
 }
 
+TEST(IrrigationDrawing, ConductivitiesBeyondALogAxisAreDrawnAndCounted)
+{
+    const engine::Document document = smallDocument({"750", "15000", "10", "100", "5000"});
+    const engine::SpeciesTable species;
+    IrrigationDiagram diagram(document, species);
+    test::RecordingCanvas canvas(1000, 1000);
+    struct Expected {
+        IrrigationVariant variant;
+        std::vector<int> outside;
+    };
+    for (const Expected& e : {Expected{IrrigationVariant::Riverside, {2, 3}},
+                              Expected{IrrigationVariant::WilcoxLog, {2, 3}},
+                              Expected{IrrigationVariant::Wilcox, {}}}) {
+        diagram.options().chooseVariant(e.variant);
+        diagram.traite_canvas(canvas, 'F', 1000, 1000);
+        EXPECT_EQ(diagram.points().size(), 5u);
+        EXPECT_EQ(diagram.outsideRows(), e.outside) << static_cast<int>(e.variant);
+    }
+    // 15000 µS/cm on Riverside: right of the plot, where the log axis puts it.
+    diagram.options().chooseVariant(IrrigationVariant::Riverside);
+    diagram.traite_canvas(canvas, 'F', 1000, 1000);
+    EXPECT_EQ(diagram.points()[1].position.x, 946);
+}
+
 TEST(IrrigationDrawing, GroupsShownByThisWindowsFlagsWithTheXyStyles)
 {
     engine::Document document = smallDocument({"750", "900"});
