@@ -2,6 +2,7 @@
 #include "commands.h"
 
 #include "cli_feedback.h"
+#include "irrigation_command.h"
 #include "piper_command.h"
 #include "schoeller_command.h"
 #include "stabler_command.h"
@@ -741,6 +742,69 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
     }
     addXyOptions(*xyCommand, xy);
 
+    CommonOptions irrigationOptions;
+    IrrigationDiagramCommand irrigationDiagram;
+    std::string irrigationSodium, irrigationConductivity = "measured";
+    std::string irrigationColour = "couleur", irrigationLabels = "n", irrigationTitle;
+    std::vector<std::pair<CLI::App*, diagrams::IrrigationVariant>> irrigationCommands;
+    std::vector<CLI::Option*> irrigationTitleOptions;
+    for (const auto& variant : diagrams::kIrrigationVariants) {
+        const bool wilcox = variant.value == diagrams::IrrigationVariant::Wilcox;
+        CLI::App* command = diagramCommand->add_subcommand(
+            std::string(variant.key),
+            std::string(variant.caption) +
+                (wilcox ? " irrigation diagram (sodium per cent against conductivity, the five "
+                          "qualities)"
+                        : " irrigation diagram (SAR against conductivity on a logarithmic "
+                          "axis, the salinity and sodium classes)") +
+                ": -o OUT.svg, .pdf, .png, .bmp or .jpg");
+        addInput(command, irrigationOptions, "--unit");
+        command
+            ->add_option("-o,--output", irrigationDiagram.output,
+                         "Picture: .svg .pdf .png .bmp .jpg")
+            ->required();
+        command->add_option("--size", irrigationDiagram.sizePercent,
+                            "Picture size in per cent: 100 gives 1502 x 1502 pixels");
+        command
+            ->add_option("--sodium", irrigationSodium,
+                         wilcox ? "Vertical axis: na (sodium per cent, the default) or esp"
+                                : "Vertical axis: sar (the default), na (sodium per cent, the "
+                                  "class lines stretched by 3.125) or esp")
+            ->check(CLI::IsMember(keysOf(diagrams::kSodiumMeasures)));
+        command
+            ->add_option("--conductivity", irrigationConductivity,
+                         "Conductivity: measured (c25°C, the default) or calculated (cCALC)")
+            ->check(CLI::IsMember(keysOf(diagrams::kConductivitySources)));
+        command
+            ->add_option("--colour", irrigationColour,
+                         "Colours: " + keyList(diagrams::kIrrigationColourFilters))
+            ->check(CLI::IsMember(keysOf(diagrams::kIrrigationColourFilters)));
+        command
+            ->add_option("--labels", irrigationLabels,
+                         "Text beside the analyses whose XY cell is set: " +
+                             keyList(diagrams::kIrrigationLabels))
+            ->check(CLI::IsMember(keysOf(diagrams::kIrrigationLabels)));
+        irrigationTitleOptions.push_back(
+            command->add_option("--title", irrigationTitle, "Title line (\"Lieu\" by default)"));
+        command->add_option("--points", irrigationDiagram.pointsFile,
+                            "Also write the conductivity, measure and place of every analysis "
+                            "drawn (.tsv)");
+        irrigationCommands.emplace_back(command, variant.value);
+    }
+
+    CommonOptions classesOptions;
+    std::string classesOutput, classesConductivity = "measured";
+    CLI::App* classesCommand = app.add_subcommand(
+        "irrigation", "SAR, Na %, ESP and the Riverside, Wilcox log and Wilcox classes of every "
+                      "analysis: -o CLASSES.tsv");
+    addInput(classesCommand, classesOptions, "--unit");
+    classesCommand->add_option("-o,--output", classesOutput, "Tab-separated classes file")
+        ->required();
+    classesCommand
+        ->add_option("--conductivity", classesConductivity,
+                     "Conductivity: measured (c25°C, the default) or calculated (cCALC)")
+        ->check(CLI::IsMember(keysOf(diagrams::kConductivitySources)));
+
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);
@@ -751,9 +815,10 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
         std::fputs(e2.str().c_str(), err);
         return status == 0 ? kExitOk : kExitUsage;
     }
-    for (CommonOptions* o : {&convertOptions, &valueOptions, &summaryOptions, &computeOptions,
-                             &diagramOptions, &schoellerOptions, &stiffOptions, &stablerOptions,
-                             &xyOptions})
+    for (CommonOptions* o :
+         {&convertOptions, &valueOptions, &summaryOptions, &computeOptions, &diagramOptions,
+          &schoellerOptions, &stiffOptions, &stablerOptions, &xyOptions, &irrigationOptions,
+          &classesOptions})
         o->programDirectory = programDirectory;
     if (xyCommand->parsed() || durovCommand->parsed() || chadhaCommand->parsed()) {
         xy.kind = durovCommand->parsed()    ? XyCommand::Kind::Durov
@@ -864,6 +929,38 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
         return diagram(stablerOptions, executable, out, err,
                        [&](Document& document, std::FILE* o2, std::FILE* e) {
                            return drawStabler(document, stabler, o2, e);
+                       });
+    }
+    for (size_t i = 0; i < irrigationCommands.size(); ++i) {
+        if (!irrigationCommands[i].first->parsed())
+            continue;
+        IrrigationDiagramCommand& c = irrigationDiagram;
+        diagrams::IrrigationOptions& o = c.options;
+        o.chooseVariant(irrigationCommands[i].second);
+        c.sodium = engine::optionByKey(diagrams::kSodiumMeasures, irrigationSodium);
+        o.conductivity = engine::optionByKey(diagrams::kConductivitySources, irrigationConductivity)
+                             .value_or(o.conductivity);
+        o.filter = engine::optionByKey(diagrams::kIrrigationColourFilters, irrigationColour)
+                       .value_or(o.filter);
+        o.labels =
+            engine::optionByKey(diagrams::kIrrigationLabels, irrigationLabels).value_or(o.labels);
+        if (irrigationTitleOptions[i]->count() > 0)
+            c.title = irrigationTitle;
+        if (const auto problem = requestProblem(c)) {
+            std::fprintf(err, "vasquels-cli: %s\n", problem->c_str());
+            return kExitUsage;
+        }
+        return diagram(irrigationOptions, executable, out, err,
+                       [&](Document& document, std::FILE* o2, std::FILE* e) {
+                           return drawIrrigation(document, c, o2, e);
+                       });
+    }
+    if (classesCommand->parsed()) {
+        const auto source = engine::optionByKey(diagrams::kConductivitySources, classesConductivity)
+                                .value_or(diagrams::ConductivitySource::Measured);
+        return diagram(classesOptions, executable, out, err,
+                       [&](Document& document, std::FILE* o2, std::FILE* e) {
+                           return writeIrrigationClasses(document, classesOutput, source, o2, e);
                        });
     }
     if (computeCommand->parsed()) {

@@ -84,11 +84,18 @@ std::optional<GroupStyle> styleOfGroup(const TextGrid& styles, const TextGrid& l
                                        std::string_view group)
 {
     const int row = styleRowOfGroup(styles, group);
+    if (row == 0 || !isFlagSet(gridCell(styles, static_cast<size_t>(row), styleColumn::kShown)))
+        return std::nullopt;
+    return styleOfGroupRow(styles, legend, group);
+}
+
+std::optional<GroupStyle> styleOfGroupRow(const TextGrid& styles, const TextGrid& legend,
+                                          std::string_view group)
+{
+    const int row = styleRowOfGroup(styles, group);
     if (row == 0)
         return std::nullopt;
     const auto r = static_cast<size_t>(row);
-    if (!isFlagSet(gridCell(styles, r, styleColumn::kShown)))
-        return std::nullopt;
     GroupStyle style;
     style.row = row;
     // Colour entry k belongs to group row k; the legend names the rows, and a group that only

@@ -77,6 +77,11 @@ int legendRowOfGroup(const TextGrid& legend, std::string_view group);
 std::optional<GroupStyle> styleOfGroup(const TextGrid& styles, const TextGrid& legend,
                                        std::string_view group);
 
+// The style of the group's row whatever its "Affiche" flag says (for a window that keeps its own
+// flags); none when the group is empty or no row names it.
+std::optional<GroupStyle> styleOfGroupRow(const TextGrid& styles, const TextGrid& legend,
+                                          std::string_view group);
+
 // The style of analysis `row`, whose group is read from `groupColumn`.
 std::optional<GroupStyle> styleOfAnalysis(const AnalysisTable& table, int row, int groupColumn,
                                           const TextGrid& styles, const TextGrid& legend);
