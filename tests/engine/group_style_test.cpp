@@ -92,6 +92,12 @@ TEST(GroupStyle, FindsTheStyleRowOfAGroup)
         if (style) {
             EXPECT_EQ(style->row, c.row) << c.name;
         }
+        // The row's style whatever its "Affiche" says, for a window with flags of its own.
+        const auto rowStyle = styleOfGroupRow(styles, legend, c.group);
+        EXPECT_EQ(rowStyle.has_value(), c.row != 0) << c.name;
+        if (rowStyle) {
+            EXPECT_EQ(rowStyle->row, c.row) << c.name;
+        }
     }
 }
 
