@@ -849,25 +849,44 @@ void XyWindow::prepareDurov()
 {
     refreshFromDocument();
     m_opened = true;
-    chooseX(qs(engine::header::durovX));
-    chooseY(qs(engine::header::durovY));
-    const diagrams::XyAxisSteps fixed{0, 100, 10, 0};
-    diagrams::writeAxisSteps(m_session.document.xy, XyAxis::X, fixed);
-    diagrams::writeAxisSteps(m_session.document.xy, XyAxis::Y, fixed);
-    m_axisModel->cellsChanged();
-    readOptions();
+    diagrams::applyFixedPlot(diagrams::XyFixedPlot::Durov, m_session.document.xy,
+                             m_diagram->options());
+    showChosenColumns();
 }
 
 void XyWindow::prepareChadha()
 {
     refreshFromDocument();
     m_opened = true;
-    chooseX(qs(engine::header::cationDifference));
-    chooseY(qs(engine::header::anionDifference));
-    const diagrams::XyAxisSteps fixed{0, 100, 10, 0};
-    diagrams::writeAxisSteps(m_session.document.xy, XyAxis::X, fixed);
-    diagrams::writeAxisSteps(m_session.document.xy, XyAxis::Y, fixed);
+    diagrams::applyFixedPlot(diagrams::XyFixedPlot::Chadha, m_session.document.xy,
+                             m_diagram->options());
+    showChosenColumns();
+}
+
+void XyWindow::showChosenColumns()
+{
+    diagrams::XyOptions& o = m_diagram->options();
+    engine::XySettings& xy = m_session.document.xy;
+    for (auto [list, column, remembered, choice] :
+         {std::tuple{m_xList, qs(o.xColumn), &m_rememberedX, &xy.xChoice},
+          std::tuple{m_yList, qs(o.yColumn), &m_rememberedY, &xy.yChoice}}) {
+        const int index = static_cast<int>(m_columns.indexOf(column));
+        const QSignalBlocker blocker(list);
+        list->setCurrentIndex(index);
+        if (index >= 0)
+            *remembered = static_cast<int>(*choice = index);
+    }
+    {
+        const QSignalBlocker x(m_xTitle), y(m_yTitle), xUnit(m_xUnit), yUnit(m_yUnit),
+            title(m_titleText);
+        m_xTitle->setText(qs(xy.xTitle));
+        m_yTitle->setText(qs(xy.yTitle));
+        m_xUnit->setCurrentIndex(static_cast<int>(kUnitLabels.indexOf(qs(o.xUnitLabel))));
+        m_yUnit->setCurrentIndex(static_cast<int>(kUnitLabels.indexOf(qs(o.yUnitLabel))));
+        m_titleText->setText(qs(o.title));
+    }
     m_axisModel->cellsChanged();
+    m_lineTable->refresh();
     readOptions();
 }
 
@@ -925,31 +944,12 @@ void XyWindow::columnChosen(bool forX)
 void XyWindow::zoomAll()
 {
     readOptions();
-    engine::XySettings& xy = m_session.document.xy;
-    const diagrams::XyAxisRow x0 = diagrams::readAxisRow(xy, XyAxis::X);
-    const diagrams::XyAxisRow y0 = diagrams::readAxisRow(xy, XyAxis::Y);
-    // A drawing first, so that "minLU" and "maxLU" hold what is drawn now.
-    if (x0.min != x0.max && y0.min != y0.max && x0.step != 0 && y0.step != 0)
-        redraw();
     if (m_xList->currentIndex() < 0 || m_yList->currentIndex() < 0)
         return;
-    const diagrams::XyAxisRow x = diagrams::readAxisRow(xy, XyAxis::X);
-    const diagrams::XyAxisRow y = diagrams::readAxisRow(xy, XyAxis::Y);
-    if (!x.minLU || !x.maxLU || !y.minLU || !y.maxLU || *x.minLU == *x.maxLU ||
-        *y.minLU == *y.maxLU) {
-        status()->setText(QStringLiteral("Zoom tout : rien à encadrer (valeurs dessinées toutes "
-                                         "égales, ou aucune)"));
-        return;
-    }
-    const diagrams::XyOptions& o = m_diagram->options();
-    const auto fit = [](const diagrams::XyAxisRow& row, bool log) {
-        return log ? diagrams::zoomAllLog(*row.minLU, *row.maxLU)
-                   : diagrams::zoomAll(*row.minLU, *row.maxLU);
-    };
-    if (const auto steps = fit(x, o.x.log))
-        diagrams::writeAxisSteps(xy, XyAxis::X, *steps);
-    if (const auto steps = fit(y, o.y.log))
-        diagrams::writeAxisSteps(xy, XyAxis::Y, *steps);
+    // Both axes fitted to the values the analyses shown would take.
+    if (!diagrams::zoomAllAxes(*m_diagram, m_session.document.xy, false))
+        status()->setText(QStringLiteral("Zoom tout : rien à encadrer sur un axe (aucune valeur "
+                                         "dessinée, ou toutes égales)"));
     m_axisModel->cellsChanged();
     redraw();
 }
@@ -959,11 +959,12 @@ void XyWindow::plotYAgainstRows()
     if (m_rememberedY < 0)
         return;
     const QString y = m_columns.value(m_rememberedY);
-    const int remembered = m_rememberedY;
+    const int rememberedX = m_rememberedX, rememberedY = m_rememberedY;
     chooseX(QStringLiteral("n"));
     chooseY(y);
-    m_rememberedX = -1 == m_rememberedX ? -1 : m_rememberedX;
-    m_rememberedY = remembered;
+    // "Y/X" goes back to the pair chosen before.
+    m_rememberedX = rememberedX;
+    m_rememberedY = rememberedY;
     if (sortTable)
         sortTable(m_session.document.table.findColumn(y.toStdString()));
     zoomAll();
@@ -974,10 +975,11 @@ void XyWindow::plotXAgainstRows()
     if (m_rememberedX < 0)
         return;
     const QString x = m_columns.value(m_rememberedX);
-    const int remembered = m_rememberedX;
+    const int rememberedX = m_rememberedX, rememberedY = m_rememberedY;
     chooseX(QStringLiteral("n"));
     chooseY(x);
-    m_rememberedX = remembered;
+    m_rememberedX = rememberedX;
+    m_rememberedY = rememberedY;
     if (sortTable)
         sortTable(m_session.document.table.findColumn(x.toStdString()));
     zoomAll();
@@ -1036,31 +1038,13 @@ void XyWindow::applyPreset(diagrams::IsotopePreset preset)
     m_bisector->setChecked(false);
     m_title->setChecked(false);
     if (preset != diagrams::IsotopePreset::Other) {
-        // The preset's columns and titles (the titles are the preset's, not the headers).
-        const std::string xTitle = xy.xTitle, yTitle = xy.yTitle;
-        for (auto [list, column, remembered] :
-             {std::tuple{m_xList, qs(o.xColumn), &m_rememberedX},
-              std::tuple{m_yList, qs(o.yColumn), &m_rememberedY}}) {
-            const int index = static_cast<int>(m_columns.indexOf(column));
-            const QSignalBlocker blocker(list);
-            list->setCurrentIndex(index);
-            if (index >= 0)
-                *remembered = index;
-        }
-        xy.xChoice = m_xList->currentIndex();
-        xy.yChoice = m_yList->currentIndex();
-        const QSignalBlocker x(m_xTitle), y(m_yTitle);
-        m_xTitle->setText(qs(xTitle));
-        m_yTitle->setText(qs(yTitle));
         if (preset == diagrams::IsotopePreset::O18H2) {
             m_meteoric->setChecked(true);
             m_lineTextOn->setChecked(true);
         }
         m_session.document.modified = true;
     }
-    m_axisModel->cellsChanged();
-    m_lineTable->refresh();
-    readOptions();
+    showChosenColumns();
     redraw();
 }
 
@@ -1075,13 +1059,10 @@ void XyWindow::setMeteoric(bool on)
 
 void XyWindow::buildUserLineText(bool withBand)
 {
-    QString text = m_yList->currentText() + QStringLiteral(" = ") + m_slope->text() +
-                   QStringLiteral(" x ") + m_xList->currentText();
-    if (m_intercept->text() != QStringLiteral("0"))
-        text += QStringLiteral(" + ") + m_intercept->text();
-    if (withBand && !m_band->text().isEmpty() && m_band->text() != QStringLiteral("0"))
-        text += QStringLiteral("  +-") + m_band->text();
-    m_lineText->setText(text);
+    m_lineText->setText(QString::fromStdString(diagrams::userLineText(
+        m_xList->currentText().toStdString(), m_yList->currentText().toStdString(),
+        m_slope->text().toStdString(), m_intercept->text().toStdString(),
+        withBand ? m_band->text().toStdString() : std::string())));
 }
 
 void XyWindow::setUserLine(bool on)
@@ -1117,12 +1098,8 @@ void XyWindow::fillRow6()
     if (o.preset != diagrams::IsotopePreset::O18H2 && !o.line.userLine)
         return;
     engine::XySettings& xy = m_session.document.xy;
-    const diagrams::XyScale x = scaleOf(diagrams::readAxisRow(xy, XyAxis::X), o.x.log);
-    const diagrams::XyScale y = scaleOf(diagrams::readAxisRow(xy, XyAxis::Y), o.y.log);
-    const bool active = engine::trimmed(engine::gridCell(xy.lines, 6, xyLine::kActive)) == "x";
-    const std::string text = o.line.showText ? o.line.text : std::string();
-    diagrams::writeLineRow6(xy, diagrams::clipLine(o.line.slope, o.line.intercept, x, y), active,
-                            text);
+    diagrams::refreshLineRow6(xy, o);
+    // Row 6 takes the line panel's colour and width.
     const platform::Rgb c = o.line.colour;
     setCell(xy.lines, 6, xyLine::kColour, std::to_string(engine::rgb(c.red, c.green, c.blue)));
     setCell(xy.lines, 6, xyLine::kWidth, std::to_string(o.line.width));

@@ -182,6 +182,9 @@ private:
                             const QColor& colour);
     // The column lists filled from the table, the current choices kept when they still exist.
     void fillColumnLists();
+    // The options' columns, titles and unit labels (set by a preset or a fixed plot) into the
+    // lists and fields.
+    void showChosenColumns();
     // The axis' title (and the diagram's) after a column choice.
     void columnChosen(bool forX);
     // Row 6 of the line table from the slope and intercept boxes, when the meteoric or user

@@ -308,7 +308,9 @@ void refreshLineRow6(engine::XySettings& settings, const XyOptions& options)
     const auto segment = clipLine(options.line.slope, options.line.intercept, {x.min, x.max, false},
                                   {y.min, y.max, false});
     const std::string text(engine::gridCell(settings.lines, 6, lineColumn::kText));
-    writeLineRow6(settings, segment, options.line.meteoric || options.line.userLine, text);
+    // The line panel's box ("droite météorique mondiale ", "afficher la droite" for the user
+    // line) says whether row 6 is drawn.
+    writeLineRow6(settings, segment, options.line.meteoric, text);
 }
 
 std::string userLineText(std::string_view xColumn, std::string_view yColumn, std::string_view slope,

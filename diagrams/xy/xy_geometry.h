@@ -159,7 +159,8 @@ enum class XyFixedPlot { Durov, Chadha };
 void applyFixedPlot(XyFixedPlot plot, engine::XySettings& settings, XyOptions& options);
 
 // Row 6 before a "Valider": with the "18O / 2H" preset or "y = a.x + b" ticked, the line panel's
-// y = slope x + intercept clipped to the axis table's box, active when its box is ticked.
+// y = slope x + intercept clipped to the axis table's box, active when the panel's line box is
+// ticked.
 // Nothing changes otherwise.
 void refreshLineRow6(engine::XySettings& settings, const XyOptions& options);
 // The text of the user line: Y column + " = " + slope + " x " + X column, then " + " +

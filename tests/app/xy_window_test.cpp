@@ -455,7 +455,7 @@ private slots:
         QCOMPARE(frequencies->classes.back().percent <= 100.0, true);
     }
 
-    // The Durov and Chadha buttons: their computed columns on 0-100 scales.
+    // The Durov and Chadha buttons: their computed columns on fixed scales, every point inside.
     void durovAndChadha()
     {
         m_window->durovButton()->click();
@@ -478,8 +478,13 @@ private slots:
         m_window->chadhaButton()->click();
         QCOMPARE(xy->xList()->currentText(), QStringLiteral("Ca+Mg-Na-K"));
         QCOMPARE(xy->yList()->currentText(), QStringLiteral("HCO3+CO3-Cl-SO4"));
-        QCOMPARE(number(cell(axes, 2, 2)), 100.0);
-        QVERIFY(xy->diagram().drawing().counters.drawn > 0);
+        // Differences of shares: as often negative as positive, both axes -100 to 100.
+        for (size_t axis : {size_t{1}, size_t{2}}) {
+            QCOMPARE(number(cell(axes, axis, 1)), -100.0);
+            QCOMPARE(number(cell(axes, axis, 2)), 100.0);
+        }
+        QVERIFY(xy->diagram().drawing().counters.drawn > 20);
+        QVERIFY(pointsInsideBox(xy));
     }
 };
 

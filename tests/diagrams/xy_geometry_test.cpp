@@ -265,6 +265,9 @@ TEST(XyPresets, UserLineTextAndRowSixBeforeValider)
     EXPECT_DOUBLE_EQ(row6.segment.y1, 0);
     EXPECT_NEAR(row6.segment.x2, 500 / 0.65, 1e-9) << "clipped at the top of the box";
     EXPECT_DOUBLE_EQ(row6.segment.y2, 500);
+    options.line.meteoric = false; // "afficher la droite" unticked
+    refreshLineRow6(settings, options);
+    EXPECT_FALSE(readLineRow(settings, 6).active);
 }
 
 // ---------------------------------------------------------------- axis values
