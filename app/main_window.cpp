@@ -8,6 +8,7 @@
 #include "diagrams/piper_window.h"
 #include "diagrams/schoeller_window.h"
 #include "diagrams/stabler_window.h"
+#include "diagrams/irrigation_window.h"
 #include "diagrams/xy_window.h"
 #include "diagrams/stiff_window.h"
 #include "dialogs/message_dialog.h"
@@ -340,6 +341,8 @@ void MainWindow::buildPanels()
     launcher(QStringLiteral("Stiff"), m_stiffButton, 1, 0, [this] { openStiff(); });
     launcher(QStringLiteral("Stabler"), m_stablerButton, 2, 0, [this] { openStabler(); });
     launcher(QStringLiteral("graphes binaires XY"), m_xyButton, 1, 1, [this] { openXy(); });
+    launcher(QStringLiteral("Riverside / Wilcox"), m_irrigationButton, 2, 1,
+             [this] { openIrrigation(); });
     launcher(QStringLiteral("Durov"), m_durovButton, 3, 0, [this] { openXy(XyPlot::Durov); });
     launcher(QStringLiteral("Chadah"), m_chadhaButton, 3, 1, [this] { openXy(XyPlot::Chadha); });
     row->addWidget(diagramPanel);
@@ -393,6 +396,8 @@ void MainWindow::buildPanels()
             m_xy->styleGrid()->reload();
         if (m_xy && m_xy->isVisible())
             m_xy->redraw();
+        if (m_irrigation && m_irrigation->isVisible())
+            m_irrigation->redraw();
     });
     // The floating help: the non-empty help lines in a panel 20 pixels above the pointer.
     m_floatingHelpPanel = new QLabel(this, Qt::ToolTip);
@@ -689,6 +694,8 @@ void MainWindow::refreshFileLabel()
         m_stabler->refreshTitle();
     if (m_xy)
         m_xy->refreshTitle();
+    if (m_irrigation)
+        m_irrigation->refreshTitle();
     if (m_session.document.fileName.empty()) {
         m_fileLabel->clear();
         setWindowTitle(baseTitle() + QStringLiteral("[*]"));
@@ -1073,6 +1080,8 @@ void MainWindow::openPiper()
         connect(m_piper.get(), &PiperWindow::groupStylesChanged, this, [this] {
             if (m_xy)
                 m_xy->styleGrid()->reload();
+            if (m_irrigation)
+                m_irrigation->refreshFromDocument();
             m_legend->reload();
             m_model->rowsChanged(0, m_model->rowCount() - 1);
             setModified(true);
@@ -1108,6 +1117,8 @@ void MainWindow::openXy(XyPlot plot)
             return static_cast<double>(m_session.settings.tdsPerConductivity);
         };
         connect(m_xy.get(), &XyWindow::groupStylesChanged, this, [this] {
+            if (m_irrigation)
+                m_irrigation->refreshFromDocument();
             m_legend->reload();
             m_model->rowsChanged(0, m_model->rowCount() - 1);
             if (m_piper)
@@ -1127,6 +1138,33 @@ void MainWindow::openXy(XyPlot plot)
         break;
     }
     showDiagram(m_xy.get(), true);
+}
+
+void MainWindow::openIrrigation()
+{
+    engine::Document& document = m_session.document;
+    if (!m_irrigation) {
+        m_irrigation = std::make_unique<IrrigationWindow>(m_session, m_texts);
+        attachDiagram(m_irrigation.get());
+        m_irrigation->selectAnalysis = [this](int row) { selectAnalysisRow(row); };
+        m_irrigation->openGroupWindow = [this, &document](int row) {
+            m_groupWindow->openFor(row, document.xy.styles);
+        };
+        m_irrigation->openBatchGroupWindow = [this, &document](const std::vector<int>& rows) {
+            m_groupWindow->openForBatch(rows, document.xy.styles);
+        };
+        connect(m_irrigation.get(), &IrrigationWindow::groupStylesChanged, this, [this] {
+            m_legend->reload();
+            m_model->rowsChanged(0, m_model->rowCount() - 1);
+            if (m_piper)
+                m_piper->styleGrid()->reload();
+            if (m_xy)
+                m_xy->styleGrid()->reload();
+            setModified(true);
+        });
+    }
+    m_irrigation->refreshFromDocument();
+    showDiagram(m_irrigation.get(), true);
 }
 
 void MainWindow::openSchoeller()

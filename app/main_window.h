@@ -44,6 +44,7 @@ class SchoellerWindow;
 class StablerWindow;
 class StiffWindow;
 class XyWindow;
+class IrrigationWindow;
 class DiagramWindow;
 class GuiFeedback;
 class InterfaceTexts;
@@ -100,6 +101,8 @@ public:
     // the Durov or Chadha coordinates with fixed 0-100 scales.
     enum class XyPlot { Xy, Durov, Chadha };
     void openXy(XyPlot plot = XyPlot::Xy);
+    // "Riverside / Wilcox": the irrigation diagrams.
+    void openIrrigation();
     // "Tableau" of a diagram window: the table is given back.
     void backFromDiagram();
 
@@ -122,6 +125,8 @@ public:
     QPushButton* xyButton() const { return m_xyButton; }
     QPushButton* durovButton() const { return m_durovButton; }
     QPushButton* chadhaButton() const { return m_chadhaButton; }
+    IrrigationWindow* irrigationWindow() const { return m_irrigation.get(); }
+    QPushButton* irrigationButton() const { return m_irrigationButton; }
     QMenu* diagramsMenu() const { return m_diagramsMenu; }
     QLabel* countLabel() const { return m_count; }
     QLabel* fileLabel() const { return m_fileLabel; }
@@ -212,6 +217,7 @@ private:
     std::unique_ptr<StiffWindow> m_stiff;
     std::unique_ptr<StablerWindow> m_stabler;
     std::unique_ptr<XyWindow> m_xy;
+    std::unique_ptr<IrrigationWindow> m_irrigation;
 
     QWidget* m_panels = nullptr;
     AnalysisGrid* m_grid = nullptr;
@@ -239,6 +245,7 @@ private:
     QPushButton* m_xyButton = nullptr;
     QPushButton* m_durovButton = nullptr;
     QPushButton* m_chadhaButton = nullptr;
+    QPushButton* m_irrigationButton = nullptr;
     QGroupBox* m_workbookPanel = nullptr;         // "Traiter des fichiers Excel "
     QGroupBox* m_standardWorkbookPanel = nullptr; // "Fichier Excel normé "
     QWidget* m_fileReadPanel = nullptr;

@@ -2,6 +2,7 @@
 #include "irrigation_window.h"
 
 #include "option_grid.h"
+#include "point_picking.h"
 
 #include "app/app_session.h"
 #include "app/groups/group_style_grid.h"
@@ -40,8 +41,6 @@ namespace vsq::app {
 
 namespace {
 
-// Width of the dot that paints the batch, thousandths of the drawing width.
-constexpr int kBatchDot = 20;
 // The options panel's width while it shows the group style grid, pixels.
 constexpr int kStyleGridPanelWidth = 500;
 // Columns of the quality table.
@@ -274,8 +273,10 @@ QWidget* IrrigationWindow::buildStyleGrid(QWidget* parent)
 void IrrigationWindow::stylesEdited()
 {
     engine::Document& document = m_session.document;
-    // The XY window draws the groups with the same styles, and the legend shows the same texts.
+    // The XY and Piper windows draw the groups with the same styles, and the legend shows the
+    // same texts.
     engine::copyStyleRows(m_diagram->options().styles, document.xy.styles);
+    engine::copyStyleRows(m_diagram->options().styles, document.piper.styles);
     engine::copyStylesToLegend(m_diagram->options().styles, document.legend);
     document.modified = true;
     emit groupStylesChanged();
@@ -284,11 +285,8 @@ void IrrigationWindow::stylesEdited()
 
 bool IrrigationWindow::chooseColour(QPushButton* button, platform::Rgb& colour)
 {
-    const QColor picked = colourChooser(QColor(colour.red, colour.green, colour.blue));
-    if (!picked.isValid())
+    if (!chooseButtonColour(button, colour))
         return false;
-    colour = platform::Rgb{picked.red(), picked.green(), picked.blue()};
-    OptionGrid::paint(button, colour);
     redraw();
     return true;
 }
@@ -371,7 +369,7 @@ IrrigationTool IrrigationWindow::tool() const
 void IrrigationWindow::resetTools()
 {
     m_tools->button(static_cast<int>(IrrigationTool::Drawing))->setChecked(true);
-    m_batchPainting = false;
+    m_batch.stop();
     drawingArea()->setCursor(toolCursor());
 }
 
@@ -390,38 +388,18 @@ Qt::CursorShape IrrigationWindow::toolCursor() const
 
 void IrrigationWindow::paintBatchDot(QPoint at)
 {
-    QImage& image = screenImage();
-    const int diameter = std::max(1, diagrams::toPixels(kBatchDot, image.width())); // pixels
-    QPainter painter(&image);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgb(m_batchColour));
-    painter.drawEllipse(at, diameter / 2, diameter / 2);
-    painter.end();
-    // The colour the image really holds is the one the batch is read with.
-    if (image.rect().contains(at))
-        m_batchColour = image.pixel(at);
+    m_batch.paint(screenImage(), at);
     refreshImage();
 }
 
 std::vector<int> IrrigationWindow::batchRows() const
 {
-    std::vector<int> rows;
-    const QImage& picture = image();
-    for (const diagrams::IrrigationPoint& point : m_diagram->points()) {
-        const QPoint at(point.position.x, point.position.y);
-        if (picture.rect().contains(at) &&
-            (picture.pixel(at) & 0xFFFFFF) == (m_batchColour & 0xFFFFFF))
-            rows.push_back(point.row);
-    }
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    return rows;
+    return m_batch.rowsUnder(image(), m_diagram->points());
 }
 
 bool IrrigationWindow::leftPressedOnDrawing(QPoint at, Qt::KeyboardModifiers modifiers)
 {
     if (tool() == IrrigationTool::Batch || (modifiers & Qt::ControlModifier)) {
-        m_batchPainting = true;
         paintBatchDot(at);
         return true;
     }
@@ -434,7 +412,7 @@ bool IrrigationWindow::leftPressedOnDrawing(QPoint at, Qt::KeyboardModifiers mod
 
 void IrrigationWindow::movedOnDrawing(QPoint at, Qt::MouseButtons buttons)
 {
-    if (m_batchPainting && (buttons & (Qt::LeftButton | Qt::RightButton)))
+    if (m_batch.painting() && (buttons & (Qt::LeftButton | Qt::RightButton)))
         paintBatchDot(at);
 }
 
@@ -444,8 +422,8 @@ void IrrigationWindow::releasedOnDrawing(QPoint at, Qt::MouseButton)
     const platform::Point to{diagrams::toThousandths(at.x(), width),
                              diagrams::toThousandths(at.y(), width)};
     drawingArea()->setCursor(toolCursor());
-    if (m_batchPainting) {
-        m_batchPainting = false;
+    if (m_batch.painting()) {
+        m_batch.stop();
         return;
     }
     if (tool() == IrrigationTool::Legend && to.x > 0 && to.x < 1000 && to.y > 0 && to.y < 1000) {
@@ -475,14 +453,7 @@ bool IrrigationWindow::pick(QPoint at)
     m_pickedRow = nearest->row;
     if (selectAnalysis)
         selectAnalysis(m_pickedRow);
-    const engine::AnalysisTable& table = m_session.document.table;
-    const auto cell = [&table, this](std::string_view column) {
-        const int c = table.findColumn(column);
-        return c < 0 ? QString() : QString::fromStdString(std::string(table.cell(m_pickedRow, c)));
-    };
-    sampleInformation()->setText(QString::number(m_pickedRow) + QStringLiteral(" : ") +
-                                 cell(engine::header::name) + QLatin1Char(' ') +
-                                 cell(engine::header::balance));
+    sampleInformation()->setText(sampleLine(m_session.document.table, m_pickedRow));
     sampleInformation()->adjustSize();
     sampleInformation()->show();
     sampleInformation()->raise();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "diagram_window.h"
+#include "point_picking.h"
 
 #include "diagrams/irrigation/irrigation_diagram.h"
 
@@ -137,8 +138,7 @@ private:
     GroupStyleGrid* m_styleGrid = nullptr;
     QButtonGroup* m_tools = nullptr;
     int m_pickedRow = 0;
-    bool m_batchPainting = false;
-    QRgb m_batchColour = qRgb(2, 1, 255);
+    BatchBrush m_batch;
 };
 
 } // namespace vsq::app

@@ -5,6 +5,7 @@
 
 #include "app/app_session.h"
 #include "app/diagrams/irrigation_window.h"
+#include "app/groups/group_window.h"
 #include "app/main_window.h"
 #include "app/start_up.h"
 #include "app/texts/interface_texts.h"
@@ -21,6 +22,7 @@
 
 using vsq::app::IrrigationTool;
 using vsq::app::IrrigationWindow;
+using vsq::app::MainWindow;
 using vsq::app::StartUp;
 using vsq::diagrams::IrrigationVariant;
 using vsq::diagrams::SodiumMeasure;
@@ -193,6 +195,31 @@ private slots:
         QVERIFY(w->sampleInformation()->isVisible());
         QVERIFY(w->sampleInformation()->text().startsWith(QString::number(chosen->row) +
                                                           QStringLiteral(" : ")));
+    }
+
+    // From the main window: "Riverside / Wilcox" sets the table aside and opens the window on
+    // the example; a right click opens the group window on the picked analysis, and "Tableau"
+    // gives the table back.
+    void opensFromTheMainWindow()
+    {
+        MainWindow* main = m_startUp->mainWindow();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        main->irrigationButton()->click();
+        IrrigationWindow* w = main->irrigationWindow();
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->windowTitle(), QStringLiteral(" Graph_divers (exemple.vsq)"));
+        QVERIFY(!main->centralWidget()->isEnabled());
+        QVERIFY(!w->diagram().points().empty());
+        const auto& point = w->diagram().points().front();
+        QTest::mousePress(w->drawingArea(), Qt::RightButton, {},
+                          QPoint(point.position.x, point.position.y));
+        QVERIFY(w->pickedRow() > 0);
+        QVERIFY(main->groupWindow()->isVisible());
+        main->groupWindow()->hide();
+        w->tableButton()->click();
+        QVERIFY(main->centralWidget()->isEnabled());
     }
 
     // "Affectation par lot": the dot over one point puts that analysis in the batch, and the
