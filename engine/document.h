@@ -16,7 +16,10 @@ namespace vsq::engine {
 
 // A colour as the data file stores it: red in the low byte, then green, then blue (0x00BBGGRR).
 using Colour = std::int64_t;
-constexpr Colour rgb(int r, int g, int b) { return r + 256 * g + 65536 * static_cast<Colour>(b); }
+constexpr Colour rgb(int r, int g, int b)
+{
+    return r + 256 * g + 65536 * static_cast<Colour>(b);
+}
 
 struct GroupColour {
     Colour fill = 0;
@@ -31,12 +34,12 @@ struct Selection {
 
 // A label that the user dragged on a diagram (pixels of the last drawing, thousandths).
 struct LabelPosition {
-    std::int64_t row = 0;      // analysis row, 1 to 10500
-    std::int64_t pointX = 0;   // pixels
-    std::int64_t pointY = 0;   // pixels
-    std::int64_t labelX = 0;   // thousandths
-    std::int64_t labelY = 0;   // thousandths
-    std::string letter;        // "C", "A" or "L" for the Piper sets; empty for XY
+    std::int64_t row = 0;    // analysis row, 1 to 10500
+    std::int64_t pointX = 0; // pixels
+    std::int64_t pointY = 0; // pixels
+    std::int64_t labelX = 0; // thousandths
+    std::int64_t labelY = 0; // thousandths
+    std::string letter;      // "C", "A" or "L" for the Piper sets; empty for XY
 };
 
 struct PiperSettings {
@@ -70,6 +73,37 @@ struct StiffSettings {
     std::int64_t selectionCount = 0;
 };
 
+// The columns of the XY window's axis table (rows "X" and "Y").
+namespace xyAxisColumn {
+inline constexpr int kName = 0;
+inline constexpr int kMin = 1;       // "mini"
+inline constexpr int kMax = 2;       // "maxi"
+inline constexpr int kStep = 3;      // "pas"
+inline constexpr int kFirstStep = 4; // "déb pas"
+inline constexpr int kMinLU = 5;     // smallest value drawn
+inline constexpr int kMaxLU = 6;     // largest value drawn
+inline constexpr int kLabelSize = 7; // "taille", thousandths
+inline constexpr int kModulo = 8;    // every how many ticks a labelled one
+inline constexpr int kCount = 9;
+} // namespace xyAxisColumn
+
+// The columns of the XY window's line table (rows 1 to 6).
+namespace xyLineColumn {
+inline constexpr int kNumber = 0;
+inline constexpr int kColour = 1; // RGB integer, red in the low byte
+inline constexpr int kWidth = 2;  // "ep", pixels
+inline constexpr int kActive = 3; // "?": "x" draws the row
+inline constexpr int kText = 4;
+inline constexpr int kAngle = 5; // "at", degrees, written by each drawing
+inline constexpr int kX1 = 6;    // ends in data units
+inline constexpr int kY1 = 7;
+inline constexpr int kX2 = 8;
+inline constexpr int kY2 = 9;
+inline constexpr int kTextX = 10; // text position, thousandths; 0, 0: no text
+inline constexpr int kTextY = 11;
+inline constexpr int kCount = 12;
+} // namespace xyLineColumn
+
 struct XySettings {
     TextGrid styles = PiperSettings::defaultStyleTable();
     std::string xTitle{header::conductivity};
@@ -96,7 +130,7 @@ struct Document {
     explicit Document(std::vector<std::string> extraColumns = {});
 
     AnalysisTable table;
-    TextGrid legend = defaultLegendTable();          // 31 x 4: "Groupe", "Légende", "Fond", "Bord"
+    TextGrid legend = defaultLegendTable(); // 31 x 4: "Groupe", "Légende", "Fond", "Bord"
     std::array<GroupColour, kGroups + 1> colours = defaultGroupColours(); // entry 0: no group
     PiperSettings piper;
     SchoellerSettings schoeller;

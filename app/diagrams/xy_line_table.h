@@ -4,6 +4,7 @@
 // white on maroon.
 #pragma once
 
+#include "engine/document.h"
 #include "engine/text_grid.h"
 
 #include <QColor>
@@ -13,23 +14,9 @@
 
 namespace vsq::app {
 
-class TextGridModel;
+namespace xyLine = engine::xyLineColumn;
 
-namespace xyLine {
-inline constexpr int kNumber = 0;
-inline constexpr int kColour = 1; // RGB integer, red in the low byte
-inline constexpr int kWidth = 2;  // "ep", pixels
-inline constexpr int kActive = 3; // "?": "x" draws the row
-inline constexpr int kText = 4;
-inline constexpr int kAngle = 5; // "at", degrees, written by each drawing
-inline constexpr int kX1 = 6;    // data units
-inline constexpr int kY1 = 7;
-inline constexpr int kX2 = 8;
-inline constexpr int kY2 = 9;
-inline constexpr int kTextX = 10; // thousandths; 0, 0: no text
-inline constexpr int kTextY = 11;
-inline constexpr int kCount = 12;
-} // namespace xyLine
+class TextGridModel;
 
 class XyLineTable : public QTableView {
     Q_OBJECT

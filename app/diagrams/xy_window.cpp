@@ -250,7 +250,7 @@ QWidget* XyWindow::buildColumns(QWidget* parent)
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(2, 2);
 
-    m_axisModel = new TextGridModel(m_session.document.xy.axes, 9, box);
+    m_axisModel = new TextGridModel(m_session.document.xy.axes, engine::xyAxisColumn::kCount, box);
     m_axisTable = new QTableView(box);
     m_axisTable->setModel(m_axisModel);
     m_axisTable->verticalHeader()->hide();
@@ -264,14 +264,14 @@ QWidget* XyWindow::buildColumns(QWidget* parent)
                 if (!roles.contains(Qt::EditRole))
                     return;
                 // A new "maxi" brings the step back to between 2 and 10 ticks.
-                if (from.column() == 2) {
+                if (from.column() == engine::xyAxisColumn::kMax) {
                     const auto axis = static_cast<XyAxis>(from.row() + 1);
                     const diagrams::XyAxisRow row =
                         diagrams::readAxisRow(m_session.document.xy, axis);
                     const double step = diagrams::checkedStep(row.min, row.max, row.step);
                     if (step != row.step)
-                        setCell(m_session.document.xy.axes, static_cast<size_t>(from.row() + 1), 3,
-                                tableNumber(step));
+                        setCell(m_session.document.xy.axes, static_cast<size_t>(from.row() + 1),
+                                engine::xyAxisColumn::kStep, tableNumber(step));
                 }
                 m_session.document.modified = true;
                 redraw();

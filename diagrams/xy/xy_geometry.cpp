@@ -22,14 +22,8 @@ using engine::setGridCell;
 namespace {
 
 // Columns of the axis table and of the line table.
-namespace axisColumn {
-constexpr int kMin = 1, kMax = 2, kStep = 3, kFirstStep = 4, kMinLU = 5, kMaxLU = 6, kLabelSize = 7,
-              kModulo = 8;
-}
-namespace lineColumn {
-constexpr int kColour = 1, kPen = 2, kActive = 3, kText = 4, kAngle = 5, kX1 = 6, kY1 = 7, kX2 = 8,
-              kY2 = 9, kXt = 10, kYt = 11;
-}
+namespace axisColumn = engine::xyAxisColumn;
+namespace lineColumn = engine::xyLineColumn;
 
 constexpr double kTiny = 0.00001; // below it a scale end counts as 0
 
@@ -711,14 +705,14 @@ XyLineRow readLineRow(const engine::XySettings& settings, int row)
     const auto cell = [&](int column) { return engine::gridCell(settings.lines, r, column); };
     XyLineRow line;
     line.colour = rgbOf(static_cast<engine::Colour>(number(cell(lineColumn::kColour))));
-    line.penWidth = static_cast<int>(number(cell(lineColumn::kPen)));
+    line.penWidth = static_cast<int>(number(cell(lineColumn::kWidth)));
     line.active = engine::trimmed(cell(lineColumn::kActive)) == "x";
     line.text = std::string(cell(lineColumn::kText));
     line.angle = static_cast<int>(number(cell(lineColumn::kAngle)));
     line.segment = {number(cell(lineColumn::kX1)), number(cell(lineColumn::kY1)),
                     number(cell(lineColumn::kX2)), number(cell(lineColumn::kY2))};
-    line.textPosition = {static_cast<int>(number(cell(lineColumn::kXt))),
-                         static_cast<int>(number(cell(lineColumn::kYt)))};
+    line.textPosition = {static_cast<int>(number(cell(lineColumn::kTextX))),
+                         static_cast<int>(number(cell(lineColumn::kTextY)))};
     return line;
 }
 
