@@ -44,7 +44,7 @@ void prepare(vsq::engine::Document& document, vsq::diagrams::XyDiagram& diagram)
 {
     diagram.options().xColumn = "c25°C";
     diagram.options().yColumn = "Cl";
-    diagram.options().labels = vsq::diagrams::XyLabelField::Number;
+    diagram.options().labels = vsq::diagrams::PointLabel::Number;
     diagram.options().showLegend = true;
     vsq::diagrams::zoomAllAxes(diagram, document.xy, true);
 }

@@ -782,8 +782,8 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
         command
             ->add_option("--labels", irrigationLabels,
                          "Text beside the analyses whose XY cell is set: " +
-                             keyList(diagrams::kIrrigationLabels))
-            ->check(CLI::IsMember(keysOf(diagrams::kIrrigationLabels)));
+                             keyList(diagrams::kPointLabels))
+            ->check(CLI::IsMember(keysOf(diagrams::kPointLabels)));
         irrigationTitleOptions.push_back(
             command->add_option("--title", irrigationTitle, "Title line (\"Lieu\" by default)"));
         command->add_option("--points", irrigationDiagram.pointsFile,
@@ -943,7 +943,7 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
         o.filter = engine::optionByKey(diagrams::kIrrigationColourFilters, irrigationColour)
                        .value_or(o.filter);
         o.labels =
-            engine::optionByKey(diagrams::kIrrigationLabels, irrigationLabels).value_or(o.labels);
+            engine::optionByKey(diagrams::kPointLabels, irrigationLabels).value_or(o.labels);
         if (irrigationTitleOptions[i]->count() > 0)
             c.title = irrigationTitle;
         if (const auto problem = requestProblem(c)) {

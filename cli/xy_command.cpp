@@ -162,7 +162,7 @@ int drawXy(engine::Document& document, const XyCommand& command, std::FILE* out,
                                         : diagrams::XyUnit::Meq;
     o.x = {command.logX, command.absX};
     o.y = {command.logY, command.absY};
-    o.labels = diagrams::XyLabelField::None;
+    o.labels = diagrams::PointLabel::None;
     o.showLegend = false;
     document.xy.xTitle = xColumn;
     document.xy.yTitle = yColumn;

@@ -141,8 +141,8 @@ QWidget* IrrigationWindow::buildOptions()
     InterfaceTexts::keepText(m_conductivityTitle);
     spanRow(grid, m_conductivityTitle);
 
-    m_labels = grid.choice(OptionGrid::captions(diagrams::kIrrigationLabels),
-                           engine::optionIndex(diagrams::kIrrigationLabels, defaults.labels));
+    m_labels = grid.choice(OptionGrid::captions(diagrams::kPointLabels),
+                           engine::optionIndex(diagrams::kPointLabels, defaults.labels));
     grid.addRow(QStringLiteral("afficher"), {m_labels});
     m_labelSize = grid.size(defaults.labelSize);
     m_labelAngle = grid.size(defaults.labelAngle, 360);
@@ -323,7 +323,7 @@ void IrrigationWindow::readOptions()
         o.chooseMeasure(chosen(m_measure, diagrams::kSodiumMeasures));
     o.conductivity = chosen(m_conductivity, diagrams::kConductivitySources);
     o.conductivityTitle = m_conductivityTitle->text().toStdString();
-    o.labels = chosen(m_labels, diagrams::kIrrigationLabels);
+    o.labels = chosen(m_labels, diagrams::kPointLabels);
     o.labelSize = m_labelSize->value();
     o.labelAngle = m_labelAngle->value();
     o.showLegend = m_legend->isChecked();

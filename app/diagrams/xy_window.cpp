@@ -314,7 +314,7 @@ QWidget* XyWindow::buildMainOptions(QWidget* parent)
     m_unitCaption = new QLabel(QStringLiteral("meq/L"), box);
     grid.addRow(QStringLiteral("unités"), {m_unit, m_unitCaption});
 
-    m_labels = grid.choice(OptionGrid::captions(diagrams::kXyLabelFields),
+    m_labels = grid.choice(OptionGrid::captions(diagrams::kPointLabels),
                            static_cast<int>(defaults.labels));
     m_labelSize = grid.size(defaults.labelSize, kLargestSize);
     m_labelAngle = grid.size(defaults.labelAngle, 360);
@@ -751,7 +751,7 @@ void XyWindow::readOptions()
     o.xUnitLabel = m_xUnit->currentText().toStdString();
     o.yUnitLabel = m_yUnit->currentText().toStdString();
     o.labels =
-        diagrams::kXyLabelFields[static_cast<size_t>(std::max(0, m_labels->currentIndex()))].value;
+        diagrams::kPointLabels[static_cast<size_t>(std::max(0, m_labels->currentIndex()))].value;
     o.labelSize = m_labelSize->value();
     o.labelAngle = m_labelAngle->value();
     o.labelsInLabelColour = m_labelColourOn->isChecked();
@@ -836,7 +836,7 @@ void XyWindow::prepareXy()
     refreshFromDocument();
     if (!m_opened) {
         m_opened = true;
-        m_labels->setCurrentIndex(static_cast<int>(diagrams::XyLabelField::None));
+        m_labels->setCurrentIndex(static_cast<int>(diagrams::PointLabel::None));
         chooseX(qs(engine::header::conductivity));
         chooseY(qs(engine::header::tds));
         m_xUnit->setCurrentIndex(static_cast<int>(kUnitLabels.indexOf(QStringLiteral("(µS/cm)"))));

@@ -35,20 +35,19 @@ std::vector<platform::Point> polygonVertices(int centreX, int centreY, int radiu
 }
 
 int drawGroupSymbol(platform::Canvas& canvas, int centreX, int centreY,
-                    const engine::GroupStyle& style, const SymbolColours& colours,
-                    int drawingWidth)
+                    const engine::GroupStyle& style, const SymbolColours& colours, int drawingWidth)
 {
     const int radius = toPixels(style.size, drawingWidth);       // pixels
     const int penWidth = toPixels(style.penWidth, drawingWidth); // pixels
     // Without "Plein" the symbol is ANDed into the picture: a white fill shows what lies below.
-    const platform::PenMode mode =
-        style.filled ? platform::PenMode::Copy : platform::PenMode::Mask;
+    const platform::PenMode mode = style.filled ? platform::PenMode::Copy : platform::PenMode::Mask;
     // Every symbol of a group looks the same: a bitmap draws it once and copies it.
     const auto rgb = [](platform::Rgb c) { return c.red << 16 | c.green << 8 | c.blue; };
     const platform::StampKey key{{radius, penWidth, style.circle() ? 0 : style.vertices,
                                   style.tilted, style.filled, style.cross, rgb(colours.border),
                                   rgb(colours.fill)}};
-    const int reach = std::abs(radius) + std::max(penWidth, 1); // pixels, the outline's half and more
+    const int reach =
+        std::abs(radius) + std::max(penWidth, 1); // pixels, the outline's half and more
     canvas.stamp(key, {centreX, centreY}, reach, mode,
                  [&](platform::Canvas& target, platform::Point centre) {
                      target.setPen(colours.border, penWidth, platform::PenStyle::Solid, mode);

@@ -2,6 +2,7 @@
 
 #include "diagrams/frame/frame_units.h"
 #include "diagrams/frame/group_symbol.h"
+#include "diagrams/frame/legend_entries.h"
 
 #include "engine/analysis_table.h"
 #include "engine/canonical_columns.h"
@@ -391,20 +392,7 @@ void IrrigationDiagram::drawAnalyses(Context& c)
     const IrrigationReader reader(table, m_species, o.conductivity);
     const int groupColumn = table.findColumn(header::group);
     const int xyColumn = table.findColumn(header::xy);
-    int labelColumn = -1;
-    switch (o.labels) {
-    case IrrigationLabel::None:
-        break;
-    case IrrigationLabel::Label:
-        labelColumn = table.findColumn(header::label);
-        break;
-    case IrrigationLabel::Name:
-        labelColumn = table.findColumn(header::name);
-        break;
-    case IrrigationLabel::Number:
-        labelColumn = table.findColumn(header::number);
-        break;
-    }
+    const int labelColumn = pointLabelColumn(table, o.labels);
     const Rgb labelColour = o.xyLabelColour.value_or(o.textColour);
     const int labelHeight = c.px(o.labelSize); // pixels
     m_points.reserve(static_cast<size_t>(std::max(table.analysisCount(), 0)));
@@ -459,30 +447,17 @@ void IrrigationDiagram::drawAnalyses(Context& c)
 void IrrigationDiagram::drawLegend(Context& c) const
 {
     const IrrigationOptions& o = m_options;
-    const engine::TextGrid& xyStyles = m_document.xy.styles;
     const int size = o.labelSize;          // thousandths
     const Point origin = o.legendPosition; // thousandths
     int k = 0;
-    for (int row = 1; row <= engine::lastLegendRow(o.styles); ++row) {
-        const auto r = static_cast<size_t>(row);
-        if (!engine::isFlagSet(engine::gridCell(o.styles, r, engine::styleColumn::kShown)) ||
-            !engine::isFlagSet(engine::gridCell(o.styles, r, engine::styleColumn::kLegend)))
-            continue;
-        const auto style =
-            engine::styleOfGroupRow(xyStyles, m_document.legend,
-                                    engine::gridCell(o.styles, r, engine::styleColumn::kGroup));
-        if (!style)
-            continue;
-        const size_t entry =
-            static_cast<size_t>(std::clamp(style->colourEntry, 0, engine::Document::kGroups));
-        const SymbolColours colours = groupColours(o.filter, m_document.colours[entry]);
+    // This window's own flags choose the groups; the XY styles draw them.
+    for (const LegendEntry& entry :
+         legendEntries(m_document, o.styles, m_document.xy.styles, o.filter)) {
         const Point symbol = c.at(origin.x + 20, origin.y + k * size + size / 2);
-        drawGroupSymbol(c.canvas, symbol.x, symbol.y, *style, colours, c.width);
-        const std::string text(engine::trimmed(engine::gridCell(
-            xyStyles, static_cast<size_t>(style->row), engine::styleColumn::kLegend)));
+        drawGroupSymbol(c.canvas, symbol.x, symbol.y, entry.style, entry.colours, c.width);
         c.canvas.setFont(o.font, c.px(size));
         const Point at = c.at(origin.x + 40, origin.y + k * size);
-        drawText(c, at.x, at.y, text, 0, colours.border, align::kTopLeft);
+        drawText(c, at.x, at.y, entry.text, 0, entry.colours.border, align::kTopLeft);
         ++k;
     }
 }

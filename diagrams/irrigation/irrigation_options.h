@@ -5,6 +5,7 @@
 #include "irrigation_geometry.h"
 
 #include "diagrams/frame/colour_filter.h"
+#include "diagrams/frame/point_labels.h"
 
 #include "platform/canvas/canvas.h"
 
@@ -17,15 +18,6 @@
 #include <string>
 
 namespace vsq::diagrams {
-
-// The text beside a point whose "XY" cell is set ("afficher").
-enum class IrrigationLabel { None, Label, Name, Number };
-inline constexpr std::array<engine::OptionChoice<IrrigationLabel>, 4> kIrrigationLabels = {{
-    {IrrigationLabel::None, "none", "rien"},
-    {IrrigationLabel::Label, "libelle", "libellé"},
-    {IrrigationLabel::Name, "nom", "nom"},
-    {IrrigationLabel::Number, "n", "n°"},
-}};
 
 // The colour choices of this window (no "transparent").
 inline constexpr std::array<engine::OptionChoice<ColourFilter>, 3> kIrrigationColourFilters = {{
@@ -64,9 +56,9 @@ struct IrrigationOptions {
     ConductivitySource conductivity = ConductivitySource::Measured;
     std::string conductivityTitle = "Conductivité en µS/cm";
 
-    IrrigationLabel labels = IrrigationLabel::Number; // "afficher"
-    int labelSize = 25;                               // thousandths, labels and legend
-    int labelAngle = 0;                               // degrees
+    PointLabel labels = PointLabel::Number; // "afficher"
+    int labelSize = 25;                     // thousandths, labels and legend
+    int labelAngle = 0;                     // degrees
     platform::Rgb textColour{0, 0, 128};
     // The XY window's label colour, when that window draws its labels in it.
     std::optional<platform::Rgb> xyLabelColour;

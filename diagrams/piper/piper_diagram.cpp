@@ -4,6 +4,7 @@
 
 #include "diagrams/frame/frame_units.h"
 #include "diagrams/frame/group_symbol.h"
+#include "diagrams/frame/legend_entries.h"
 
 #include "engine/analysis_table.h"
 #include "engine/canonical_columns.h"
@@ -155,18 +156,17 @@ void PiperDiagram::traite_canvas(platform::Canvas& canvas, char mode, int height
 void PiperDiagram::drawTitles(Context& c) const
 {
     if (m_options.showTitle) {
-        const std::string& title = m_options.view == PiperView::Cations
-                                       ? m_document.piper.cationCaption
-                                   : m_options.view == PiperView::Anions
-                                       ? m_document.piper.anionCaption
-                                       : m_document.piper.title;
+        const std::string& title =
+            m_options.view == PiperView::Cations  ? m_document.piper.cationCaption
+            : m_options.view == PiperView::Anions ? m_document.piper.anionCaption
+                                                  : m_document.piper.title;
         c.canvas.setFont(m_options.font, c.px(m_options.titleSize), m_options.titleBold);
         const int w = c.canvas.textSize(title).width;
         drawText(c, (c.width - w) / 2, c.px(40 + c.margin), title, 0, platform::kBlack, false);
     }
     if (m_options.showSecondTitle) {
-        const std::string& title = m_options.secondTitle.empty() ? m_document.piper.secondTitle
-                                                                 : m_options.secondTitle;
+        const std::string& title =
+            m_options.secondTitle.empty() ? m_document.piper.secondTitle : m_options.secondTitle;
         c.canvas.setFont(m_options.font, c.px(m_options.titleSize), m_options.titleBold);
         const int w = c.canvas.textSize(title).width;
         drawText(c, (c.width - w) / 2, c.px(950 + c.margin), title, 0, platform::kBlack, false);
@@ -254,11 +254,20 @@ void PiperDiagram::drawPoints(Context& c, const std::vector<PiperSample>& sample
     const int piperColumn = table.findColumn(header::piper);
     int labelColumn = -1;
     switch (m_options.labels) {
-    case LabelField::None: break;
-    case LabelField::Label: labelColumn = table.findColumn(header::label); break;
-    case LabelField::Name: labelColumn = table.findColumn(header::name); break;
-    case LabelField::Number: labelColumn = table.findColumn(header::number); break;
-    case LabelField::Date: labelColumn = table.findColumn(header::date); break;
+    case LabelField::None:
+        break;
+    case LabelField::Label:
+        labelColumn = table.findColumn(header::label);
+        break;
+    case LabelField::Name:
+        labelColumn = table.findColumn(header::name);
+        break;
+    case LabelField::Number:
+        labelColumn = table.findColumn(header::number);
+        break;
+    case LabelField::Date:
+        labelColumn = table.findColumn(header::date);
+        break;
     }
     const char cellLetter = letter == 'B' ? 'L' : letter;
     const std::vector<engine::LabelPosition>& moved = letter == 'C'   ? m_document.labels.cation
@@ -287,16 +296,19 @@ void PiperDiagram::drawPoints(Context& c, const std::vector<PiperSample>& sample
         const Oblique& at = letter == 'C' ? s.cation : letter == 'A' ? s.anion : s.diamond;
         const Point p = letter == 'B' ? diamondPoint(figure, at) : trianglePoint(figure, at);
 
-        PiperPoint point{p, s.row, letter, false, {toThousandths(p.x, c.width),
-                                                   toThousandths(p.y, c.width) - c.margin}};
+        PiperPoint point{p,
+                         s.row,
+                         letter,
+                         false,
+                         {toThousandths(p.x, c.width), toThousandths(p.y, c.width) - c.margin}};
         if (const engine::LabelPosition* m = movedOfRow[static_cast<size_t>(s.row)]) {
             point.labelMoved = true;
             point.label = {static_cast<int>(m->labelX), static_cast<int>(m->labelY)};
         }
         points.push_back(point);
 
-        const size_t entry = static_cast<size_t>(std::clamp(style->colourEntry, 0,
-                                                            engine::Document::kGroups));
+        const size_t entry =
+            static_cast<size_t>(std::clamp(style->colourEntry, 0, engine::Document::kGroups));
         const SymbolColours colours = groupColours(m_options.filter, m_document.colours[entry]);
         const int symbolRadius = drawGroupSymbol(c.canvas, p.x, p.y, *style, colours, c.width);
 
@@ -306,8 +318,8 @@ void PiperDiagram::drawPoints(Context& c, const std::vector<PiperSample>& sample
             Rgb pen = m_options.circleColour;
             if (m_options.circleGroupColour)
                 pen = symbolRadius < r ? colours.fill : colours.border;
-            c.canvas.setPen(filtered(m_options.filter, pen), m_options.circleWidth,
-                            PenStyle::Solid, PenMode::Mask);
+            c.canvas.setPen(filtered(m_options.filter, pen), m_options.circleWidth, PenStyle::Solid,
+                            PenMode::Mask);
             c.canvas.setBrush(platform::kWhite, BrushStyle::Clear);
             c.canvas.ellipse(p.x - r, p.y - r, p.x + r, p.y + r);
             c.canvas.line({p.x - r, p.y}, {p.x + r, p.y});
@@ -343,31 +355,18 @@ void PiperDiagram::drawPoints(Context& c, const std::vector<PiperSample>& sample
 
 void PiperDiagram::drawLegend(Context& c) const
 {
-    const engine::TextGrid& styles = m_document.piper.styles;
-    const int size = m_options.legendSize;  // thousandths
+    const int size = m_options.legendSize;         // thousandths
     const Point origin = m_options.legendPosition; // thousandths
     c.canvas.setFont(m_options.font, c.px(size));
     int k = 0;
-    for (int row = 1; row <= engine::lastLegendRow(styles); ++row) {
-        const auto r = static_cast<size_t>(row);
-        if (!engine::isFlagSet(engine::gridCell(styles, r, engine::styleColumn::kShown)) ||
-            !engine::isFlagSet(engine::gridCell(styles, r, engine::styleColumn::kLegend)))
-            continue;
-        const auto style = engine::styleOfGroup(
-            styles, m_document.legend, engine::gridCell(styles, r, engine::styleColumn::kGroup));
-        if (!style)
-            continue;
-        const size_t entry =
-            static_cast<size_t>(std::clamp(style->colourEntry, 0, engine::Document::kGroups));
-        const SymbolColours colours = groupColours(m_options.filter, m_document.colours[entry]);
+    for (const LegendEntry& entry : legendEntries(m_document, m_document.piper.styles,
+                                                  m_document.piper.styles, m_options.filter)) {
         const Point symbol = c.at(origin.x, origin.y + size / 2 + size * k);
-        drawGroupSymbol(c.canvas, symbol.x, symbol.y, *style, colours, c.width);
+        drawGroupSymbol(c.canvas, symbol.x, symbol.y, entry.style, entry.colours, c.width);
         const Point text = c.at(origin.x + 20, origin.y + size * k);
         c.canvas.setFont(m_options.font, c.px(size));
-        drawText(c, text.x, text.y,
-                 std::string(engine::trimmed(
-                     engine::gridCell(styles, r, engine::styleColumn::kLegend))),
-                 0, m_options.labelColour.value_or(colours.border), false);
+        drawText(c, text.x, text.y, entry.text, 0,
+                 m_options.labelColour.value_or(entry.colours.border), false);
         ++k;
     }
 }
@@ -386,8 +385,8 @@ void PiperDiagram::drawWaterTypes(Context& c)
             for (int n = column.first; n <= column.last; ++n) {
                 const Point p =
                     c.at(column.x, column.y + (column.linesDown + n - column.first) * lineHeight);
-                const std::string text = m_texts ? m_texts->text(n)
-                                                 : engine::missingLanguageText(n);
+                const std::string text =
+                    m_texts ? m_texts->text(n) : engine::missingLanguageText(n);
                 drawText(c, p.x, p.y, text, 0, kNavy, true);
             }
         c.canvas.setPen(filtered(m_options.filter, kNavy), 1, PenStyle::Solid, PenMode::Copy);

@@ -2,6 +2,7 @@
 
 #include "diagrams/frame/frame_units.h"
 #include "diagrams/frame/group_symbol.h"
+#include "diagrams/frame/legend_entries.h"
 
 #include "engine/analysis_table.h"
 #include "engine/canonical_columns.h"
@@ -466,20 +467,7 @@ void XyDiagram::drawAnalyses(Context& c)
     const XyColumn yColumn = resolveXyColumn(table, m_options.yColumn, &m_species);
     const int groupColumn = table.findColumn(header::group);
     const int xyColumn = table.findColumn(header::xy);
-    int labelColumn = -1;
-    switch (m_options.labels) {
-    case XyLabelField::None:
-        break;
-    case XyLabelField::Label:
-        labelColumn = table.findColumn(header::label);
-        break;
-    case XyLabelField::Name:
-        labelColumn = table.findColumn(header::name);
-        break;
-    case XyLabelField::Number:
-        labelColumn = table.findColumn(header::number);
-        break;
-    }
+    const int labelColumn = pointLabelColumn(table, m_options.labels);
     // The moved label of each row, looked up once (the last one stored for a row wins).
     std::vector<const engine::LabelPosition*> movedOfRow(
         static_cast<size_t>(std::max(table.rowCount(), 0)), nullptr);
@@ -639,28 +627,16 @@ void XyDiagram::drawSegment(Context& c)
 
 void XyDiagram::drawLegend(Context& c) const
 {
-    const engine::TextGrid& styles = m_document.xy.styles;
     const int size = m_options.legendSize;         // thousandths
     const Point origin = m_options.legendPosition; // thousandths
     int k = 0;
-    for (int row = 1; row <= engine::lastLegendRow(styles); ++row) {
-        const auto r = static_cast<size_t>(row);
-        if (!engine::isFlagSet(engine::gridCell(styles, r, engine::styleColumn::kShown)) ||
-            !engine::isFlagSet(engine::gridCell(styles, r, engine::styleColumn::kLegend)))
-            continue;
-        const auto style = engine::styleOfGroup(
-            styles, m_document.legend, engine::gridCell(styles, r, engine::styleColumn::kGroup));
-        if (!style)
-            continue;
-        const size_t entry =
-            static_cast<size_t>(std::clamp(style->colourEntry, 0, engine::Document::kGroups));
-        const SymbolColours colours = groupColours(m_options.filter, m_document.colours[entry]);
+    for (const LegendEntry& entry :
+         legendEntries(m_document, m_document.xy.styles, m_document.xy.styles, m_options.filter)) {
         const Point symbol = c.at(origin.x + 20, origin.y + k * size + size / 2);
-        drawGroupSymbol(c.canvas, symbol.x, symbol.y, *style, colours, c.width);
+        drawGroupSymbol(c.canvas, symbol.x, symbol.y, entry.style, entry.colours, c.width);
         c.canvas.setFont(m_options.font, c.px(size));
-        drawText(c, c.at(origin.x + 40, origin.y + k * size),
-                 engine::trimmed(engine::gridCell(styles, r, engine::styleColumn::kLegend)), 0,
-                 m_options.legendGroupColour ? colours.border : m_options.textColour, true);
+        drawText(c, c.at(origin.x + 40, origin.y + k * size), entry.text, 0,
+                 m_options.legendGroupColour ? entry.colours.border : m_options.textColour, true);
         ++k;
     }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "diagrams/frame/colour_filter.h"
+#include "diagrams/frame/point_labels.h"
 
 #include "platform/canvas/canvas.h"
 
@@ -25,15 +26,6 @@ inline constexpr std::array<engine::OptionChoice<XyUnit>, 3> kXyUnits = {{
     {XyUnit::Meq, "meq", "meq/L"},
     {XyUnit::Mg, "mg", "mg/L"},
     {XyUnit::ConcentrationFactor, "fc", "Fact. Conc."},
-}};
-
-// The text written beside each point whose "XY" cell is set ("afficher").
-enum class XyLabelField { None, Label, Name, Number };
-inline constexpr std::array<engine::OptionChoice<XyLabelField>, 4> kXyLabelFields = {{
-    {XyLabelField::None, "none", "rien"},
-    {XyLabelField::Label, "libelle", "libellé"},
-    {XyLabelField::Name, "nom", "nom"},
-    {XyLabelField::Number, "n", "n°"},
 }};
 
 // The isotope presets of the options panel.
@@ -127,9 +119,9 @@ struct XyOptions {
     std::string xUnitLabel = "(meq/L)";
     std::string yUnitLabel = "(meq/L)";
 
-    XyLabelField labels = XyLabelField::Number; // "afficher"
-    int labelSize = 25;                         // thousandths
-    int labelAngle = 0;                         // degrees
+    PointLabel labels = PointLabel::Number; // "afficher"
+    int labelSize = 25;                     // thousandths
+    int labelAngle = 0;                     // degrees
     platform::Rgb labelColour = kXyNavy;
     bool labelsInLabelColour = true; // else the group's border colour
 

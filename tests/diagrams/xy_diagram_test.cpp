@@ -263,7 +263,7 @@ TEST_F(XyDrawingTest, LabelsBesideThePointOrWhereTheUserMovedThem)
     const int xy = doc.table.findColumn("XY");
     doc.table.setCell(1, xy, "x");
     doc.table.setCell(2, xy, "x");
-    diagram.options().labels = XyLabelField::Name;
+    diagram.options().labels = PointLabel::Name;
     doc.labels.xy.push_back({2, 0, 0, 650, 300, ""});
     draw();
     std::vector<const DrawnShape*> labels;

@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"kwale_labels_rings_moved_label",
                    [](engine::Document& d, const engine::SpeciesTable&, XyDiagram& diagram) {
                        columns(d, diagram, "Ca", "HCO3");
-                       diagram.options().labels = XyLabelField::Name;
+                       diagram.options().labels = PointLabel::Name;
                        diagram.options().labelSize = 18;
                        diagram.options().rings = true;
                        engine::AnalysisTable& table = d.table;
