@@ -24,6 +24,9 @@
 #include <QKeyEvent>
 #include <QLayoutItem>
 #include <QLabel>
+#include <QBoxLayout>
+#include <QRadioButton>
+#include <QButtonGroup>
 #include <QMouseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -212,6 +215,23 @@ bool DiagramWindow::chooseFont(QPushButton* button, std::string& family)
     family = font.family().toStdString();
     redraw();
     return true;
+}
+
+QButtonGroup* DiagramWindow::makeToolChoice(QWidget* parent, QBoxLayout* layout,
+                                            const QStringList& captions,
+                                            const std::function<void(int id)>& after)
+{
+    auto* tools = new QButtonGroup(parent);
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* button = new QRadioButton(captions[i], parent);
+        button->setChecked(i == 0);
+        tools->addButton(button, i);
+        connect(button, &QRadioButton::toggled, this, [this] { m_area->setCursor(toolCursor()); });
+        layout->addWidget(button);
+        if (after)
+            after(i);
+    }
+    return tools;
 }
 
 bool DiagramWindow::chooseButtonColour(QPushButton* button, platform::Rgb& colour)

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPoint>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -18,6 +19,8 @@
 #include <string>
 #include <unordered_map>
 
+class QBoxLayout;
+class QButtonGroup;
 class QFont;
 class QLabel;
 class QPrinter;
@@ -139,6 +142,11 @@ protected:
     // A colour button: the chooser from `colour`, then the chosen colour into `colour` and on
     // the button. False when cancelled.
     bool chooseButtonColour(QPushButton* button, platform::Rgb& colour);
+    // The drawing tools: a radio button per caption added to `layout` (ids 0, 1 ..., the first
+    // checked), each choice setting the drawing's cursor; `after` runs after each button is
+    // added (for a control of the diagram's own beside it).
+    QButtonGroup* makeToolChoice(QWidget* parent, QBoxLayout* layout, const QStringList& captions,
+                                 const std::function<void(int id)>& after = {});
     // The "Fonte" button of a diagram whose face is `family`.
     QPushButton* makeFontButton(QWidget* parent, const std::string& family);
     // The window's title: `prefix` + the data file's name + ")", or `untitled` before any file.

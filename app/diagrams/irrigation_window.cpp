@@ -228,18 +228,10 @@ QWidget* IrrigationWindow::buildTools(QWidget* parent)
     auto* box = new QWidget(parent);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_tools = new QButtonGroup(box);
-    const QString captions[] = {QStringLiteral("Déplacement du dessin"),
-                                QStringLiteral("Déplacement de la légende"),
-                                QStringLiteral("Affectation par lot")};
-    for (int i = 0; i < 3; ++i) {
-        auto* button = new QRadioButton(captions[i], box);
-        button->setChecked(i == 0);
-        m_tools->addButton(button, i);
-        connect(button, &QRadioButton::toggled, this,
-                [this] { drawingArea()->setCursor(toolCursor()); });
-        layout->addWidget(button);
-    }
+    m_tools = makeToolChoice(box, layout,
+                             {QStringLiteral("Déplacement du dessin"),
+                              QStringLiteral("Déplacement de la légende"),
+                              QStringLiteral("Affectation par lot")});
     return box;
 }
 

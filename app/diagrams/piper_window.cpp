@@ -356,24 +356,18 @@ QWidget* PiperWindow::buildTools(QWidget* parent)
     auto* box = new QWidget(parent);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_tools = new QButtonGroup(box);
-    const QString captions[] = {
+    const QStringList captions = {
         QStringLiteral("Déplacement du dessin"), QStringLiteral("Déplacement de la légende"),
         QStringLiteral("Déplacement des étiquettes"), QStringLiteral("Affectation par lot")};
-    for (int i = 0; i < 4; ++i) {
-        auto* button = new QRadioButton(captions[i], box);
-        button->setChecked(i == 0);
-        m_tools->addButton(button, i);
-        connect(button, &QRadioButton::toggled, this,
-                [this] { drawingArea()->setCursor(toolCursor()); });
-        layout->addWidget(button);
-        if (i == static_cast<int>(PiperTool::Labels)) {
-            m_resetLabels = new QPushButton(captions[i], box);
-            m_resetLabels->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-            connect(m_resetLabels, &QPushButton::clicked, this, [this] { resetLabels(); });
-            layout->addWidget(m_resetLabels);
-        }
-    }
+    m_tools = makeToolChoice(box, layout, captions, [this, box, layout, captions](int i) {
+        // Beside the labels tool, the button that puts every moved label back.
+        if (i != static_cast<int>(PiperTool::Labels))
+            return;
+        m_resetLabels = new QPushButton(captions[i], box);
+        m_resetLabels->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+        connect(m_resetLabels, &QPushButton::clicked, this, [this] { resetLabels(); });
+        layout->addWidget(m_resetLabels);
+    });
     m_heldLabel = new QLabel(this);
     m_heldLabel->setStyleSheet(QStringLiteral("background: yellow"));
     InterfaceTexts::keepText(m_heldLabel);

@@ -633,19 +633,11 @@ QWidget* XyWindow::buildTools(QWidget* parent)
 {
     auto* box = new QGroupBox(parent);
     auto* layout = new QVBoxLayout(box);
-    m_tools = new QButtonGroup(box);
     const QStringList captions = {
         QStringLiteral("Déplacement du dessin"), QStringLiteral("Déplacement de la légende"),
         QStringLiteral("Déplacement des étiquettes"), QStringLiteral("Déplacement des étiquettes"),
         QStringLiteral("Affectation par lot")};
-    for (int i = 0; i < captions.size(); ++i) {
-        auto* button = new QRadioButton(captions[i], box);
-        button->setChecked(i == 0);
-        m_tools->addButton(button, i);
-        connect(button, &QRadioButton::toggled, this,
-                [this] { drawingArea()->setCursor(toolCursor()); });
-        layout->addWidget(button);
-    }
+    m_tools = makeToolChoice(box, layout, captions);
     m_heldLabel = new QLabel(this);
     m_heldLabel->setStyleSheet(QStringLiteral("background: yellow"));
     InterfaceTexts::keepText(m_heldLabel);
