@@ -940,8 +940,8 @@ void XyWindow::zoomAll()
         return;
     // Both axes fitted to the values the analyses shown would take.
     if (!diagrams::zoomAllAxes(*m_diagram, m_session.document.xy, false))
-        status()->setText(QStringLiteral("Zoom tout : rien à encadrer sur un axe (aucune valeur "
-                                         "dessinée, ou toutes égales)"));
+        noteAfterDrawing(QStringLiteral("Zoom tout : rien à encadrer sur un axe (aucune valeur "
+                                        "dessinée, ou toutes égales)"));
     m_axisModel->cellsChanged();
     redraw();
 }
@@ -1010,7 +1010,7 @@ void XyWindow::setUnit(int unit)
         break;
     default:
         m_unitCaption->setText(QStringLiteral("mmol/L"));
-        status()->setText(kFactorMessage);
+        noteAfterDrawing(kFactorMessage);
         break;
     }
     zoomAll();
@@ -1130,12 +1130,10 @@ bool XyWindow::computeRegression()
     const diagrams::XyScale y = scaleOf(diagrams::readAxisRow(xy, XyAxis::Y), o.y.log);
     const auto segment = diagrams::clipLine(static_cast<double>(result.slope),
                                             static_cast<double>(result.intercept), x, y);
-    if (segment) {
+    if (segment)
         diagrams::writeRegressionLine(xy, *segment, o.regression.lineText);
-        status()->clear();
-    } else {
-        status()->setText(QStringLiteral("La droite de régression passe hors du cadre"));
-    }
+    else
+        noteAfterDrawing(QStringLiteral("La droite de régression passe hors du cadre"));
     // The next Ctrl+click places the regression's text.
     m_placeTexts->setChecked(true);
     m_lineTable->setCurrentLine(5);
@@ -1237,6 +1235,11 @@ void XyWindow::drawOn(platform::Canvas& canvas, char mode, int height, int width
         showResults();
 }
 
+void XyWindow::noteAfterDrawing(const QString& text)
+{
+    m_note += (m_note.isEmpty() ? QString() : QStringLiteral("\n")) + text;
+}
+
 void XyWindow::showResults()
 {
     const diagrams::XyDrawing& drawing = m_diagram->drawing();
@@ -1246,10 +1249,15 @@ void XyWindow::showResults()
     m_pointsCaption->setText(qs(drawing.pointsCaption));
     m_emptyX->setText(qs(drawing.emptyXCaption));
     m_emptyY->setText(qs(drawing.emptyYCaption));
-    QString message = qs(drawing.message);
-    if (!drawing.logCaption.empty())
-        message += (message.isEmpty() ? QString() : QStringLiteral("\n")) + qs(drawing.logCaption);
-    status()->setText(message);
+    QStringList lines;
+    for (const std::string* line : {&drawing.message, &drawing.logCaption})
+        if (!line->empty())
+            lines << qs(*line);
+    // What a command had to say before this drawing comes after the drawing's own words.
+    if (!m_note.isEmpty())
+        lines << m_note;
+    m_note.clear();
+    status()->setText(lines.join(QLatin1Char('\n')));
     if (drawing.lineAngles[6] && !m_linePanel->isHidden()) {
         const QSignalBlocker blocker(m_lineAngle);
         m_lineAngle->setValue(*drawing.lineAngles[6]);

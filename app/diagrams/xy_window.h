@@ -194,6 +194,9 @@ private:
     void buildUserLineText(bool withBand);
     // The last drawing's results into the panel and the document.
     void showResults();
+    // A line for the status line under the next screen drawing's own message (a command that
+    // ends with a redraw would otherwise see its word wiped by it).
+    void noteAfterDrawing(const QString& text);
     void stylesEdited();
     // "Zoom tout" runs on its own below this many analyses (column choices, unit changes).
     bool smallTable() const;
@@ -208,6 +211,7 @@ private:
     int m_rememberedX = -1; // the last X and Y list positions chosen, -1 before any
     int m_rememberedY = -1;
     bool m_popupForX = true;
+    QString m_note;        // said under the next drawing's message
     bool m_opened = false; // the first opening chooses "c25°C" against "TDS"
 
     QComboBox* m_xList = nullptr;

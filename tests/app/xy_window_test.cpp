@@ -190,6 +190,44 @@ private slots:
         QVERIFY(!xy->status()->text().isEmpty());
     }
 
+    // "Fact. Conc." explains itself on the status line, and the drawing that follows (through
+    // "Zoom tout") does not wipe the explanation.
+    void concentrationFactorSaysHowToUseIt()
+    {
+        XyWindow* xy = openXy();
+        QVERIFY(xy);
+        xy->setUnit(2);
+        QVERIFY(xy->status()->text().contains(QStringLiteral("Facteur de Concentration")));
+        QCOMPARE(xy->diagram().options().unit, vsq::diagrams::XyUnit::ConcentrationFactor);
+        xy->redraw();
+        QVERIFY(!xy->status()->text().contains(QStringLiteral("Facteur de Concentration")));
+        xy->setUnit(1);
+        QCOMPARE(xy->xUnitLabel()->currentText(), QStringLiteral("(mg/L)"));
+        QCOMPARE(xy->yUnitLabel()->currentText(), QStringLiteral("(mg/L)"));
+    }
+
+    // "Y/n" plots TDS against the row number with the table sorted on TDS; "Y/X" goes back to
+    // conductivity against TDS, the table sorted on "n" again.
+    void yAgainstRowsAndBack()
+    {
+        XyWindow* xy = openXy();
+        QVERIFY(xy);
+        xy->plotYAgainstRows();
+        QCOMPARE(xy->xList()->currentText(), QStringLiteral("n"));
+        QCOMPARE(xy->yList()->currentText(), QStringLiteral("TDS"));
+        const auto& table = document().table;
+        const int tds = table.findColumn(vsq::engine::header::tds);
+        for (int row = 2; row <= table.analysisCount(); ++row)
+            QVERIFY(vsq::engine::parseNumber(table.cell(row - 1, tds), '.') <=
+                    vsq::engine::parseNumber(table.cell(row, tds), '.'));
+        xy->plotYAgainstX();
+        QCOMPARE(xy->xList()->currentText(), QStringLiteral("c25°C"));
+        QCOMPARE(xy->yList()->currentText(), QStringLiteral("TDS"));
+        for (int row = 1; row <= table.analysisCount(); ++row)
+            QCOMPARE(text(row, vsq::engine::header::number), QString::number(row));
+        QVERIFY(pointsInsideBox(xy));
+    }
+
     // A step of 0 or below, and a minimum at or above the maximum: the drawing says why and
     // stops, it does not hang; a new "maxi" brings the step back to 2..10 ticks.
     void badAxisValuesAreRefused()
