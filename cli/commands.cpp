@@ -16,7 +16,11 @@
 #include "io/headers/header_mapping.h"
 #include "io/import/import_plan.h"
 #include "io/import/import_service.h"
+#include "io/open_file.h"
 #include "io/text_table/text_table_writer.h"
+#include "io/workbook/problem_log.h"
+#include "io/workbook/sheet_import.h"
+#include "io/workbook/workbook_writer.h"
 
 #include "platform/program_directory.h"
 
@@ -46,7 +50,8 @@ namespace {
 using engine::Document;
 
 struct CommonOptions {
-    std::string input;
+    std::vector<std::string> inputs; // as given; read in alphabetical order
+    std::string input;               // their names, for messages
     std::string unit;          // unit of a text table without "#unit="
     std::string decimal = "."; // decimal separator of the cells written
     std::string programDirectory;
@@ -55,6 +60,10 @@ struct CommonOptions {
     std::vector<std::string> columnUnits; // --column-unit SOURCE=UNIT
     bool quiet = false;                   // no import report
     bool keepGroups = false;              // groups of incomplete analyses kept
+    // Workbooks
+    std::string sheet; // a name or a 1-based number; empty: the first sheet with a header row
+    std::string from, to, nameFilter;
+    std::string via; // "libreoffice", or empty for the built-in reader
     engine::ComputationOptions computation;
 };
 
@@ -88,9 +97,26 @@ std::string keyList(const std::array<engine::OptionChoice<Value>, N>& choices)
 void addInput(CLI::App* command, CommonOptions& options, const char* unitOption)
 {
     command
-        ->add_option("input", options.input,
-                     "Data file (.vsq) or text table (.txt, .csv, .tsv: tab, ; or , separated)")
+        ->add_option("input", options.inputs,
+                     "Data file (.vsq), text table (.txt, .csv, .tsv: tab, ; or , separated) or "
+                     "workbook (.xlsx, .ods, .xls). Several files are read in alphabetical order, "
+                     "the second and later ones appended with groups 2, 3 ... (modulo 31)")
         ->required();
+    command->add_option("--sheet", options.sheet,
+                        "Workbooks: the sheet to read, by name or number from 1 (default: the "
+                        "first sheet holding a header row)");
+    command->add_option("--from", options.from,
+                        "Workbooks: skip the rows before this one, counted from the row after "
+                        "the header (\"du n°\")");
+    command->add_option("--to", options.to,
+                        "Workbooks: read no further than this row, counted as --from (\"au n°\")");
+    command->add_option("--name-filter", options.nameFilter,
+                        "Workbooks: only the names beginning with TEXT, or with -TEXT those that "
+                        "do not");
+    command->add_option("--via", options.via,
+                        "Workbooks: libreoffice converts the workbook with LibreOffice first "
+                        "(.xlsb, .et, .wk*, damaged files)")
+        ->check(CLI::IsMember({"libreoffice"}));
     command->add_option(unitOption, options.unit,
                         "Unit of the ion columns of a text table that have no unit in their "
                         "header, when the file has no #unit= line: mg/L, meq/L or mmol/L");
@@ -114,7 +140,7 @@ void addInput(CLI::App* command, CommonOptions& options, const char* unitOption)
 void addOutput(CLI::App* command, OutputOptions& output, bool required)
 {
     CLI::Option* o = command->add_option("-o,--output", output.path,
-                                         "Output file: .vsq, .txt (Windows-1252) or .tsv (UTF-8)");
+                                         "Output file: .vsq, .txt (Windows-1252), .tsv (UTF-8) or .xlsx");
     if (required)
         o->required();
     command->add_flag("--plain", output.plain,
@@ -214,33 +240,93 @@ public:
             return fail(constants.error().message);
         m_constants = std::move(*constants);
 
+        import.workbook = workbookChoice();
+        // A workbook option given for a reading that has no workbook would silently do nothing.
         const io::ImportService service(m_species, *m_constants);
-        auto outcome = service.load(m_options.input, *document, import, m_options.computation);
-        m_feedback.finishProgress();
-        if (!outcome)
-            return fail(outcome.error().message);
-        if (outcome->report) {
-            if (!m_options.quiet)
-                for (const std::string& line : outcome->report->lines())
-                    std::fprintf(m_err, "%s\n", line.c_str());
-            // A choice naming no column of the file is said even in quiet mode.
-            else
-                for (const std::string& source : outcome->report->plan.unmatchedChoices)
-                    std::fprintf(m_err, "vasquels-cli: aucune colonne <%s> dans <%s>\n",
-                                 source.c_str(), m_options.input.c_str());
+        std::vector<std::string> inputs = m_options.inputs;
+        std::sort(inputs.begin(), inputs.end());
+        bool anyWorkbook = false;
+        for (size_t k = 0; k < inputs.size(); ++k) {
+            const std::string& input = inputs[k];
+            const bool workbook = io::fileKind(input) == io::FileKind::Workbook ||
+                                  !m_options.via.empty();
+            anyWorkbook = anyWorkbook || workbook;
+            // The first file fills the table; each later one is read alone, then appended
+            // with group k mod 31.
+            std::unique_ptr<Document> part;
+            Document& into = k == 0 ? *document : *(part = std::make_unique<Document>(*extra));
+            into.table.setDecimalSeparator(m_options.decimal.front());
+            const int firstRow = document->table.analysisCount() + 1;
+            auto outcome = service.load(input, into, import, m_options.computation);
+            m_feedback.finishProgress();
+            if (!outcome)
+                return fail(outcome.error().message);
+            if (outcome->report) {
+                if (!m_options.quiet)
+                    for (const std::string& line : outcome->report->lines())
+                        std::fprintf(m_err, "%s\n", line.c_str());
+                // A choice naming no column of the file is said even in quiet mode.
+                else
+                    for (const std::string& source : outcome->report->plan.unmatchedChoices)
+                        std::fprintf(m_err, "vasquels-cli: aucune colonne <%s> dans <%s>\n",
+                                     source.c_str(), input.c_str());
+            }
+            if (outcome->computeError)
+                return fail(outcome->computeError->message);
+            m_problems.addIncomplete(outcome->incomplete, k == 0 ? 1 : firstRow);
+            m_summary = outcome->run;
+            if (k > 0) {
+                const int group = static_cast<int>(k + 1) % (Document::kGroups + 1);
+                io::appendAnalyses(document->table, part->table, std::to_string(group));
+            }
+            if (inputs.size() > 1 && k + 1 <= static_cast<size_t>(Document::kGroups)) {
+                // Each file names its group in the legend, unless the legend says something.
+                std::string& legend = document->legend[k + 1][1];
+                if (engine::trimmed(legend).empty())
+                    legend = std::filesystem::path(input).filename().string();
+            }
         }
-        if (outcome->computeError)
-            return fail(outcome->computeError->message);
+        if (inputs.size() > 1) {
+            auto run = service.compute(*document, m_options.computation, &m_feedback);
+            m_feedback.finishProgress();
+            if (!run)
+                return fail(run.error().message);
+            m_summary = *run;
+        }
+        m_anyWorkbook = anyWorkbook;
         document->fileName = m_options.input;
         m_summary = outcome->run;
         return document;
     }
 
     const engine::RunSummary& runSummary() const { return m_summary; }
+    // What the import of workbooks left out or changed.
+    const io::ProblemLog& problems() const { return m_problems; }
+    bool readWorkbook() const { return m_anyWorkbook; }
 
     CliFeedback& feedback() { return m_feedback; }
 
 private:
+    io::WorkbookChoice workbookChoice() const
+    {
+        io::WorkbookChoice choice;
+        choice.sheet = 0;
+        if (!m_options.sheet.empty()) {
+            const bool number =
+                m_options.sheet.find_first_not_of("0123456789") == std::string::npos;
+            if (number)
+                choice.sheet = std::stoi(m_options.sheet.substr(0, 6));
+            else
+                choice.sheetName = m_options.sheet;
+        }
+        choice.from = m_options.from;
+        choice.to = m_options.to;
+        choice.nameFilter = m_options.nameFilter;
+        choice.viaLibreOffice = m_options.via == "libreoffice";
+        choice.programDirectory = m_directory;
+        return choice;
+    }
+
     engine::Result<engine::ConstantsTable> loadConstants(char separator) const
     {
         if (m_options.database == "none")
@@ -273,6 +359,8 @@ private:
     const engine::SpeciesTable m_species;
     std::optional<engine::ConstantsTable> m_constants;
     engine::RunSummary m_summary;
+    io::ProblemLog m_problems;
+    bool m_anyWorkbook = false;
 };
 
 // Writes the document as .vsq, .txt or .tsv; the exit status.
@@ -286,6 +374,26 @@ int writeOutput(Document& document, const OutputOptions& output, std::FILE* err)
             written = saved.error();
     } else if (document.table.analysisCount() <= 0) {
         written = engine::Error::nothingToSave(output.path, document.fileName);
+    } else if (ext == ".xlsx") {
+        // One cell per value, numbers as numbers: what a spreadsheet and R expect.
+        io::TabTextOptions text;
+        text.plain = true;
+        (void)io::parseUnit(output.unit, text.outputUnit);
+        io::WorkbookSheet sheet;
+        sheet.name = "Analyses";
+        for (const std::string& line : io::tabTextLines(document, text)) {
+            std::vector<std::string>& row = sheet.rows.emplace_back();
+            size_t from = 0;
+            for (size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+                row.push_back(io::unescapeTabField(std::string_view(line).substr(from, tab - from)));
+            row.push_back(io::unescapeTabField(std::string_view(line).substr(from)));
+        }
+        std::error_code ec;
+        if (!output.force && std::filesystem::exists(output.path, ec) &&
+            ::access(output.path.c_str(), W_OK) != 0)
+            written = engine::Error::readOnlyTarget(output.path);
+        else
+            written = io::writeWorkbook(output.path, {sheet});
     } else {
         io::TabTextOptions text;
         text.windows1252 = ext == ".txt";
@@ -303,12 +411,27 @@ int writeOutput(Document& document, const OutputOptions& output, std::FILE* err)
     return kExitOk;
 }
 
+// The problem log of a workbook import, next to the output; its path on stderr.
+void writeProblemLog(const Loader& loader, const std::string& output, std::FILE* err)
+{
+    if (!loader.readWorkbook())
+        return;
+    const std::filesystem::path log =
+        std::filesystem::path(output).parent_path() / io::kProblemLogFile;
+    if (auto written = loader.problems().write(log); !written) {
+        std::fprintf(err, "vasquels-cli: %s\n", written.error().message.c_str());
+        return;
+    }
+    std::fprintf(err, "vasquels-cli: %zu problème(s) d'importation notés dans %s\n",
+                 loader.problems().size(), log.c_str());
+}
+
 bool knownOutput(const std::string& output, std::FILE* err)
 {
     const std::string ext = lowerExtension(output);
-    if (ext == ".vsq" || ext == ".txt" || ext == ".tsv")
+    if (ext == ".vsq" || ext == ".txt" || ext == ".tsv" || ext == ".xlsx")
         return true;
-    std::fprintf(err, "vasquels-cli: format de sortie inconnu <%s> : .vsq, .txt ou .tsv\n",
+    std::fprintf(err, "vasquels-cli: format de sortie inconnu <%s> : .vsq, .txt, .tsv ou .xlsx\n",
                  output.c_str());
     return false;
 }
@@ -340,9 +463,11 @@ int compute(const CommonOptions& options, const OutputOptions& output,
     auto document = loader.load(status);
     if (!document)
         return status;
-    if (!output.path.empty())
+    if (!output.path.empty()) {
         if (int written = writeOutput(*document, output, err); written != kExitOk)
             return written;
+        writeProblemLog(loader, output.path, err);
+    }
     const engine::RunSummary& summary = loader.runSummary();
     std::fprintf(out, "%s : %d analyses calculées%s\n", options.input.c_str(), summary.analyses,
                  output.path.empty() ? "" : (" -> " + output.path).c_str());
@@ -489,8 +614,8 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
     CommonOptions convertOptions;
     OutputOptions convertOutput;
     CLI::App* convertCommand = app.add_subcommand(
-        "convert", "Read a data file or text table and write it as .vsq, .txt (Windows-1252) or "
-                   ".tsv (UTF-8)");
+        "convert", "Read data files, text tables or workbooks and write them as .vsq, .txt "
+                   "(Windows-1252), .tsv (UTF-8) or .xlsx");
     addInput(convertCommand, convertOptions, "--unit");
     addOutput(convertCommand, convertOutput, true);
 
@@ -819,7 +944,11 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
          {&convertOptions, &valueOptions, &summaryOptions, &computeOptions, &diagramOptions,
           &schoellerOptions, &stiffOptions, &stablerOptions, &xyOptions, &irrigationOptions,
           &classesOptions})
+    {
         o->programDirectory = programDirectory;
+        for (const std::string& input : o->inputs)
+            o->input += (o->input.empty() ? "" : ", ") + input;
+    }
     if (xyCommand->parsed() || durovCommand->parsed() || chadhaCommand->parsed()) {
         xy.kind = durovCommand->parsed()    ? XyCommand::Kind::Durov
                   : chadhaCommand->parsed() ? XyCommand::Kind::Chadha

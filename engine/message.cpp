@@ -65,6 +65,14 @@ std::string builtinLanguageText(int number)
     case 392: return " ligne ";
     case 514: return "Log(K) hors limites (plus de 4000 en valeur absolue) à la ligne ";
     case 515: return " : ramené à 4000";
+    case 673: return "Pas de ligne d'intitulés (Nom, Name ou Sample) trouvée";
+    case 840: return "Problèmes rencontrés lors de l'importation";
+    case 841: return "Groupe vidé, ligne";
+    case 842: return "vide";
+    case 891: return "La colonne ";
+    case 892: return " a été trouvée à la colonne";
+    case 893: return "de la feuille, au-delà de la limite n_col_lointaine (fichier ~vasquels.~prm)";
+    case 976: return " dans la feuille n° ";
     case 700: return "Fin de section prématurée dans le fichier de données";
     case 701: return "La lecture des paramètres s'arrête ; le tableau garde ce qui a été lu.";
     case 947: return "Les analyses dont HCO3, Cl, SO4, Ca, Mg, Na ou K est vide perdent leur "

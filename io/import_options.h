@@ -35,6 +35,18 @@ struct ColumnOverride {
     std::string unit;
 };
 
+// What the sheet choice window (or the command line) says of a workbook import.
+struct WorkbookChoice {
+    int sheet = 1;          // 1-based; 0 takes the first sheet in which a header row is found
+    std::string sheetName;  // when not empty, the sheet of that name (letter case ignored)
+    std::string nameFilter; // "Filtrer les Noms ( -FV exclu FV)"
+    std::string from, to;   // "du n°" and "au n°" as typed; empty for none
+    int farColumn = 40;     // "n_col_lointaine": a column found beyond it is pointed out
+    bool viaLibreOffice = false; // converted by LibreOffice first, then read
+    std::filesystem::path soffice; // LibreOffice's program; empty: the location file, the PATH
+    std::filesystem::path programDirectory; // where the location file of LibreOffice is
+};
+
 struct ImportOptions {
     // The unit chosen by the user; used when the file names none.
     bool unitGiven = false;
@@ -59,6 +71,8 @@ struct ImportOptions {
     // Ask through the feedback before emptying such groups in a table of many analyses (the
     // window asks; the command line has --keep-groups instead).
     bool askBeforeEmptyingGroups = true;
+    // Workbooks: the sheet, the filters and how the workbook is read.
+    WorkbookChoice workbook;
 };
 
 } // namespace vsq::io

@@ -4,6 +4,7 @@
 #include "io/data_file/data_file_reader.h"
 #include "io/file_head.h"
 #include "io/text_table/text_table_reader.h"
+#include "io/workbook/workbook_reader.h"
 
 #include "engine/error.h"
 
@@ -47,6 +48,12 @@ const TextTableReader& textTableReader()
 
 } // namespace
 
+const TableReader& workbookReader()
+{
+    static const WorkbookReader reader;
+    return reader;
+}
+
 FileKind fileKind(const std::filesystem::path& path)
 {
     // The data-file reader first: a data file is also a comma-separated text.
@@ -65,9 +72,6 @@ FileKind fileKind(const std::filesystem::path& path)
 
 const TableReader& readerFor(const std::filesystem::path& path)
 {
-    static const RefusingReader workbook(
-        "c'est un classeur (.xlsx, .ods ou .xls) : l'enregistrer en texte (tabulations) ou en "
-        ".csv pour l'importer");
     static const RefusingReader binary(
         "ce fichier n'est pas un texte (caractères de contrôle en nombre) : ni fichier de "
         "données ni tableau texte");
@@ -77,7 +81,7 @@ const TableReader& readerFor(const std::filesystem::path& path)
     case FileKind::TextTable:
         return textTableReader();
     case FileKind::Workbook:
-        return workbook;
+        return workbookReader();
     case FileKind::Binary:
         return binary;
     }

@@ -18,9 +18,10 @@ enum class FileKind {
 // reader claims by its name is a text table, whose reader then says what is wrong.
 FileKind fileKind(const std::filesystem::path& path);
 
-// The reader of that kind of file; workbooks and binary files get one that says why it cannot
-// read them.
+// The reader of that kind of file; binary files get one that says why it cannot read them.
 const TableReader& readerFor(const std::filesystem::path& path);
+// The workbook reader, also for files only LibreOffice can read.
+const TableReader& workbookReader();
 
 // True when `readerFor` gives the text-table reader.
 bool isTextTable(const std::filesystem::path& path);

@@ -87,15 +87,18 @@ engine::Result<LoadOutcome> ImportService::load(const std::filesystem::path& pat
     if (!import.species)
         import.species = &m_species;
     const FileKind kind = fileKind(path);
-    outcome.textTable = kind == FileKind::TextTable;
+    // A workbook's sheet goes through the text import: the same report, the same groups.
+    const bool workbook = kind == FileKind::Workbook ||
+                          (import.workbook.viaLibreOffice && kind == FileKind::Binary);
+    outcome.textTable = kind == FileKind::TextTable || workbook;
     ImportReport report;
     if (outcome.textTable)
         import.report = &report;
 
     engine::Result<ImportSummary> read =
-        append && kind == FileKind::DataFile
-            ? DataFileReader::append(path, document, import.feedback)
-            : readerFor(path).read(path, document, import);
+        append && kind == FileKind::DataFile ? DataFileReader::append(path, document, import.feedback)
+        : workbook                           ? workbookReader().read(path, document, import)
+                                             : readerFor(path).read(path, document, import);
     if (!read)
         return read.error();
     outcome.summary = *read;
