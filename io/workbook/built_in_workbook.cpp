@@ -357,27 +357,34 @@ Result<std::string> readPart(const WorkbookState& s, const std::string& name)
             return s.protectedByPassword();
         return s.damaged("la partie " + name + " ne s'ouvre pas : " + zip_strerror(s.zip));
     }
+    // Inflated straight into the text, in chunks of 64 KiB past the declared size (which may
+    // lie): the bytes actually inflated are counted, and one more than the limit refuses it.
+    constexpr size_t kChunk = size_t{1} << 16;
     std::string out;
-    if (stat.valid & ZIP_STAT_SIZE)
-        out.reserve(static_cast<size_t>(std::min<zip_uint64_t>(stat.size, 64u << 20)));
-    // The size the archive declares may lie: the bytes actually inflated are counted too.
-    std::vector<char> chunk(size_t{1} << 16);
+    size_t filled = 0;
+    const zip_uint64_t declared = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+    out.resize(static_cast<size_t>(std::min<zip_uint64_t>(declared, 64u << 20)) + 1);
     for (;;) {
-        const zip_int64_t n = zip_fread(part, chunk.data(), chunk.size());
+        if (out.size() - filled < kChunk / 4)
+            out.resize(std::min(out.size() + std::max(kChunk, out.size() / 2),
+                                BuiltInWorkbook::kMaxPartBytes + 1));
+        const size_t room = out.size() - filled;
+        const zip_int64_t n = room == 0 ? 0 : zip_fread(part, out.data() + filled, room);
         if (n < 0) {
             const std::string why = zip_file_strerror(part);
             zip_fclose(part);
             return s.damaged("la partie " + name + " est illisible : " + why);
         }
-        if (n == 0)
-            break;
-        if (out.size() + static_cast<size_t>(n) > BuiltInWorkbook::kMaxPartBytes) {
+        filled += static_cast<size_t>(n);
+        if (filled > BuiltInWorkbook::kMaxPartBytes) {
             zip_fclose(part);
             return tooLarge();
         }
-        out.append(chunk.data(), static_cast<size_t>(n));
+        if (n == 0)
+            break;
     }
     zip_fclose(part);
+    out.resize(filled);
     return out;
 }
 
