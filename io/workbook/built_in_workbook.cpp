@@ -28,6 +28,8 @@ constexpr std::string_view kOdsMimeType = "application/vnd.oasis.opendocument.sp
 constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_ws_pcdata_single;
 // Nested text spans and row groups deeper than this are not walked (a stack guard).
 constexpr int kMaxDepth = 64;
+// Elements and attributes of one XML part (about 1.5 GB of parsed tree at most).
+constexpr size_t kMaxXmlNodes = 24'000'000;
 
 enum class Format { None, Xlsx, Ods, Xls };
 
@@ -391,6 +393,15 @@ Result<std::string> readPart(const WorkbookState& s, const std::string& name)
 Result<void> parseXml(const WorkbookState& s, pugi::xml_document& document, std::string& text,
                       const std::string& part)
 {
+    // The parsed tree takes some 64 bytes per element and 40 per attribute, whatever their
+    // size in the text: a part of tiny elements ("<a/>" repeated) would take sixteen times its
+    // own size. The nodes are counted first (a '<' or '=' each, at most) and bounded, which a
+    // real sheet of 256 MiB stays well under.
+    const size_t nodes = static_cast<size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return c == '<' || c == '='; }));
+    if (nodes > kMaxXmlNodes)
+        return Error::tableTooLarge(s.file, "la partie " + part + " compte plus de " +
+                                                thousands(kMaxXmlNodes) + " éléments XML");
     const pugi::xml_parse_result parsed =
         document.load_buffer_inplace(text.data(), text.size(), kParseFlags, pugi::encoding_auto);
     if (!parsed)
