@@ -28,6 +28,8 @@ constexpr std::string_view kOdsMimeType = "application/vnd.oasis.opendocument.sp
 constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_ws_pcdata_single;
 // Nested text spans and row groups deeper than this are not walked (a stack guard).
 constexpr int kMaxDepth = 64;
+// Elements and attributes of one XML part (about 1.5 GB of parsed tree at most).
+constexpr size_t kMaxXmlNodes = 24'000'000;
 
 enum class Format { None, Xlsx, Ods, Xls };
 
@@ -357,33 +359,49 @@ Result<std::string> readPart(const WorkbookState& s, const std::string& name)
             return s.protectedByPassword();
         return s.damaged("la partie " + name + " ne s'ouvre pas : " + zip_strerror(s.zip));
     }
+    // Inflated straight into the text, in chunks of 64 KiB past the declared size (which may
+    // lie): the bytes actually inflated are counted, and one more than the limit refuses it.
+    constexpr size_t kChunk = size_t{1} << 16;
     std::string out;
-    if (stat.valid & ZIP_STAT_SIZE)
-        out.reserve(static_cast<size_t>(std::min<zip_uint64_t>(stat.size, 64u << 20)));
-    // The size the archive declares may lie: the bytes actually inflated are counted too.
-    std::vector<char> chunk(size_t{1} << 16);
+    size_t filled = 0;
+    const zip_uint64_t declared = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+    out.resize(static_cast<size_t>(std::min<zip_uint64_t>(declared, 64u << 20)) + 1);
     for (;;) {
-        const zip_int64_t n = zip_fread(part, chunk.data(), chunk.size());
+        if (out.size() - filled < kChunk / 4)
+            out.resize(std::min(out.size() + std::max(kChunk, out.size() / 2),
+                                BuiltInWorkbook::kMaxPartBytes + 1));
+        const size_t room = out.size() - filled;
+        const zip_int64_t n = room == 0 ? 0 : zip_fread(part, out.data() + filled, room);
         if (n < 0) {
             const std::string why = zip_file_strerror(part);
             zip_fclose(part);
             return s.damaged("la partie " + name + " est illisible : " + why);
         }
-        if (n == 0)
-            break;
-        if (out.size() + static_cast<size_t>(n) > BuiltInWorkbook::kMaxPartBytes) {
+        filled += static_cast<size_t>(n);
+        if (filled > BuiltInWorkbook::kMaxPartBytes) {
             zip_fclose(part);
             return tooLarge();
         }
-        out.append(chunk.data(), static_cast<size_t>(n));
+        if (n == 0)
+            break;
     }
     zip_fclose(part);
+    out.resize(filled);
     return out;
 }
 
 Result<void> parseXml(const WorkbookState& s, pugi::xml_document& document, std::string& text,
                       const std::string& part)
 {
+    // The parsed tree takes some 64 bytes per element and 40 per attribute, whatever their
+    // size in the text: a part of tiny elements ("<a/>" repeated) would take sixteen times its
+    // own size. The nodes are counted first (a '<' or '=' each, at most) and bounded, which a
+    // real sheet of 256 MiB stays well under.
+    const size_t nodes = static_cast<size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return c == '<' || c == '='; }));
+    if (nodes > kMaxXmlNodes)
+        return Error::tableTooLarge(s.file, "la partie " + part + " compte plus de " +
+                                                thousands(kMaxXmlNodes) + " éléments XML");
     const pugi::xml_parse_result parsed =
         document.load_buffer_inplace(text.data(), text.size(), kParseFlags, pugi::encoding_auto);
     if (!parsed)

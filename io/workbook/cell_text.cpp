@@ -47,8 +47,34 @@ std::string workbookNumberText(double x)
         return x != x ? "NaN" : (x > 0 ? "inf" : "-inf");
     if (x == 0)
         return "0";
-    // The shortest digits that read back; past 15 digits, the 15 a spreadsheet keeps.
     char buffer[64];
+    // Most values of an analysis: the shortest text is already plain decimals of 15 digits
+    // at most.
+    {
+        const auto plain = std::to_chars(buffer, buffer + sizeof buffer, x);
+        const std::string_view text(buffer, static_cast<size_t>(plain.ptr - buffer));
+        if (text.find('e') == std::string_view::npos) {
+            size_t significant = 0;
+            bool leading = true;
+            for (char c : text) {
+                if (c < '1' && leading)
+                    continue; // sign, point and leading zeros
+                if (c >= '0' && c <= '9') {
+                    leading = false;
+                    ++significant;
+                }
+            }
+            // Trailing zeros of an integer count, but they are exact: only the digits up to
+            // the last non-zero one matter.
+            size_t trailingZeros = 0;
+            if (text.find('.') == std::string_view::npos)
+                for (size_t i = text.size(); i > 0 && text[i - 1] == '0'; --i)
+                    ++trailingZeros;
+            if (significant - trailingZeros <= 15 && text.size() <= 22)
+                return std::string(text);
+        }
+    }
+    // The shortest digits that read back; past 15 digits, the 15 a spreadsheet keeps.
     auto written = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific);
     std::string_view shortest(buffer, static_cast<size_t>(written.ptr - buffer));
     size_t mantissaEnd = shortest.find('e');

@@ -836,14 +836,17 @@ RawEntry storedEntry(const std::string& name, const std::string& bytes)
     return {name, 0, crc, bytes, static_cast<uint32_t>(bytes.size())};
 }
 
-// A sheet of `megabytes` MiB of spaces between its first row and its end, deflated in a few
+// A sheet of `megabytes` MiB of spaces (or of empty elements) between its first row and its end, deflated in a few
 // hundred KiB: one MiB of spaces is compressed once, ending on a full flush, and its bytes are
 // repeated (each copy then inflates alone to the same MiB).
-RawEntry spaceBomb(const std::string& name, uint32_t megabytes)
+RawEntry spaceBomb(const std::string& name, uint32_t megabytes, char filler = ' ')
 {
     const std::string head = R"(<worksheet><sheetData><row r="1"><c r="A1"><v>1</v></c></row>)";
     const std::string tail = "</sheetData></worksheet>";
-    const std::string spaces(size_t{1} << 20, ' ');
+    std::string spaces(size_t{1} << 20, filler);
+    if (filler == '<') // elements "<a/>" instead of spaces
+        for (size_t i = 0; i < spaces.size(); i += 4)
+            spaces.replace(i, 4, "<a/>");
     z_stream z{};
     EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
     const auto compress = [&](const std::string& in, int flush) {
@@ -911,6 +914,23 @@ TEST(WorkbookHostile, ZipBombIsRefusedByItsDeclaredSizeAndByTheBytesInflated)
     opened = workbook.open(small);
     ASSERT_TRUE(opened.has_value()) << opened.error().message;
     EXPECT_EQ(workbook.cell(1, 1), "1");
+}
+
+TEST(WorkbookHostile, TinyElementsAreRefusedBeforeTheirTreeIsBuilt)
+{
+    // 100 MiB of "<a/>": 26 million elements, some 1.7 GB once parsed into a tree.
+    test::TempDir dir;
+    std::vector<RawEntry> entries;
+    for (const auto& [name, bytes] : kMinimalXlsx)
+        entries.push_back(storedEntry(name, bytes));
+    entries.push_back(spaceBomb("xl/worksheets/sheet1.xml", 100, '<'));
+    const auto path = dir.write("elements.xlsx", rawZip(entries));
+    BuiltInWorkbook workbook;
+    auto opened = workbook.open(path);
+    ASSERT_FALSE(opened.has_value());
+    EXPECT_EQ(opened.error().cause, ErrorCause::TableTooLarge) << opened.error().message;
+    EXPECT_TRUE(contains(opened.error().message, "xl/worksheets/sheet1.xml compte plus de 24 000 000 éléments"))
+        << opened.error().message;
 }
 
 TEST(WorkbookHostile, EntityExpansionStaysInert)
