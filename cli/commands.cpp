@@ -388,6 +388,14 @@ int writeOutput(Document& document, const OutputOptions& output, std::FILE* err)
                 row.push_back(io::unescapeTabField(std::string_view(line).substr(from, tab - from)));
             row.push_back(io::unescapeTabField(std::string_view(line).substr(from)));
         }
+        // Names, labels and dates stay texts ("007", "2016-06-06").
+        if (!sheet.rows.empty())
+            for (size_t c = 0; c < sheet.rows[0].size(); ++c) {
+                const std::string& h = sheet.rows[0][c];
+                if (h == engine::header::name || h == engine::header::label ||
+                    h == engine::header::date || h == io::kLegendHeader)
+                    sheet.textColumns.push_back(c);
+            }
         std::error_code ec;
         if (!output.force && std::filesystem::exists(output.path, ec) &&
             ::access(output.path.c_str(), W_OK) != 0)

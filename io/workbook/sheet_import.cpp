@@ -112,12 +112,6 @@ constexpr std::array<std::string_view, 27> kShortNames = {
     header::alkalinity, header::temperature,
 };
 
-bool isNumberTarget(std::string_view target)
-{
-    return target != header::label && target != header::date && target != header::group &&
-           target != header::name;
-}
-
 // Targets for which a column whose first analysis is empty gives way to a later one.
 bool skipsEmptyColumn(std::string_view target)
 {
@@ -225,9 +219,12 @@ std::vector<int> analysisRows(const Spreadsheet& sheet, int headerRow, int nameC
                               const WorkbookChoice& choice)
 {
     const int a = std::max(parseCount(choice.from) - 1, 0);
-    const int b = engine::trimmed(choice.to).empty() ? 9999 : parseCount(choice.to) - 1;
+    // Without "au n°" every analysis up to the cap is taken (and one more, to tell the user
+    // the sheet holds too many), never a silent first 10,000.
+    const bool open = engine::trimmed(choice.to).empty();
+    const int b = open ? kMaxSheetAnalyses + a : parseCount(choice.to) - 1;
     int start = headerRow + a + 1;
-    long long limit = static_cast<long long>(b) - a + 1;
+    long long limit = static_cast<long long>(b) - a + 1 + (open ? 1 : 0);
     if (b - a < 0) {
         start = headerRow;
         limit = kMaxSheetAnalyses;

@@ -44,7 +44,7 @@ std::vector<WorkbookSheet> standard()
 
 std::vector<WorkbookSheet> balance(const engine::SpeciesTable& species)
 {
-    WorkbookSheet sheet{"Balance", {}};
+    WorkbookSheet sheet{"Balance", {}, true};
     sheet.rows.push_back({"Balance ionique : concentrations en mg/L, sommes en meq/L"});
     sheet.rows.push_back({});
     sheet.rows.push_back({"Nom", "Ca", "Mg", "Na", "K", "HCO3", "CO3", "Cl", "SO4", "NO3",
@@ -83,7 +83,7 @@ std::vector<WorkbookSheet> carbon14()
 
 std::vector<WorkbookSheet> drift()
 {
-    WorkbookSheet sheet{"Dérive", {}};
+    WorkbookSheet sheet{"Dérive", {}, true};
     sheet.rows.push_back({"Correction de dérive linéaire entre 2 points (étalon mesuré au début "
                           "et à la fin de la série)"});
     sheet.rows.push_back({});

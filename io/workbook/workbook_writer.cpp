@@ -59,11 +59,16 @@ engine::Result<void> writeWorkbook(const std::filesystem::path& path,
             return fail("la feuille « " + sheet.name + " » ne peut pas être ajoutée");
         if (sheet.rows.size() > LXW_ROW_MAX)
             return fail("la feuille « " + sheet.name + " » a plus de 1 048 576 lignes");
+        std::vector<bool> textColumn;
         for (size_t r = 0; r < sheet.rows.size(); ++r) {
             const auto& row = sheet.rows[r];
             if (row.size() > LXW_COL_MAX)
                 return fail("la feuille « " + sheet.name + " » a plus de 16 384 colonnes");
             lxw_format* format = r == 0 ? bold : nullptr;
+            textColumn.assign(row.size(), false);
+            for (size_t c : sheet.textColumns)
+                if (c < textColumn.size())
+                    textColumn[c] = true;
             for (size_t c = 0; c < row.size(); ++c) {
                 const std::string& text = row[c];
                 if (text.empty())
@@ -71,8 +76,12 @@ engine::Result<void> writeWorkbook(const std::filesystem::path& path,
                 double value = 0;
                 const auto at = static_cast<lxw_row_t>(r);
                 const auto column = static_cast<lxw_col_t>(c);
+                // Formulas only where the sheet asks for them: a sample name beginning with "="
+                // in exported data stays a text, never something a spreadsheet runs.
                 const lxw_error written =
-                    plainNumber(text, value)
+                    sheet.formulas && text.front() == '='
+                        ? worksheet_write_formula(worksheet, at, column, text.c_str(), format)
+                    : !textColumn[c] && plainNumber(text, value)
                         ? worksheet_write_number(worksheet, at, column, value, format)
                         : worksheet_write_string(worksheet, at, column, text.c_str(), format);
                 if (written != LXW_NO_ERROR)

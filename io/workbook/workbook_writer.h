@@ -13,6 +13,10 @@ namespace vsq::io {
 struct WorkbookSheet {
     std::string name;
     std::vector<std::vector<std::string>> rows; // rows of cell texts, from column A
+    bool formulas = false; // texts beginning with "=" are written as formulas (the templates)
+    // Columns (0-based) whose cells stay texts even when they read as numbers: sample names
+    // such as "007" keep their zeros.
+    std::vector<size_t> textColumns = {};
 };
 
 engine::Result<void> writeWorkbook(const std::filesystem::path& path,

@@ -57,8 +57,8 @@ TEST(SheetImportTest, NameCellFoundColumnByColumn)
         {{{"", "Nom du point"}, {"x", "y"}}, 1, 2},
         // Column 1 is searched down to row 40 before column 2.
         {{{"", "NOM"}, {"Station name", ""}}, 2, 1},
-        {{{"SAMPLESITENAME", "Sample ID"}}, 1, 2},
-        {{{"SAMPLESITENAME"}, {"Mg"}}, 0, 0},
+        {{{"Code", "Sample ID"}}, 1, 2},
+        {{{"Analyses"}, {"Mg"}}, 0, 0},
         {{{"x", "y"}}, 0, 0},
     };
     for (const Case& c : cases) {

@@ -866,11 +866,12 @@ TEST(OpenFile, TheContentSaysWhichReaderReadsAFile)
     EXPECT_EQ(fileKind(dir / "absent.vsq"), FileKind::DataFile);
     EXPECT_EQ(fileKind(dir / "absent.csv"), FileKind::TextTable);
 
+    // A workbook goes to the workbook reader, which says why these bytes are none.
     engine::Document document;
     auto workbook = readerFor(dir / "classeur.xlsx").read(dir / "classeur.xlsx", document, {});
     ASSERT_FALSE(workbook.has_value());
-    EXPECT_EQ(workbook.error().cause, engine::ErrorCause::NotATable);
-    EXPECT_NE(workbook.error().message.find("classeur"), std::string::npos);
+    EXPECT_EQ(workbook.error().cause, engine::ErrorCause::FileUnreadable);
+    EXPECT_NE(workbook.error().message.find("classeur.xlsx"), std::string::npos);
 }
 
 TEST(OpenFile, EachReaderClaimsItsOwnFilesByContentThenName)

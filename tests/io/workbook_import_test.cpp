@@ -220,9 +220,9 @@ TEST_F(WorkbookImportTest, FrenchWorkbookSpecialCells)
     EXPECT_EQ(text(document, 11, "Groupe"), "4");
     // No header of the workbook feeds these.
     for (const char* column : {"Fer", "CO3", "NO2", "TAC", "Débit"}) {
-        const int c = document.table.findColumn(column);
-        if (c >= 0)
+        if (document.table.findColumn(column) >= 0) {
             EXPECT_EQ(text(document, 1, column), "") << column;
+        }
     }
 }
 
