@@ -241,7 +241,6 @@ public:
         m_constants = std::move(*constants);
 
         import.workbook = workbookChoice();
-        // A workbook option given for a reading that has no workbook would silently do nothing.
         const io::ImportService service(m_species, *m_constants);
         std::vector<std::string> inputs = m_options.inputs;
         std::sort(inputs.begin(), inputs.end());
@@ -294,8 +293,7 @@ public:
             m_summary = *run;
         }
         m_anyWorkbook = anyWorkbook;
-        document->fileName = m_options.input;
-        m_summary = outcome->run;
+        document->fileName = inputs.front();
         return document;
     }
 
@@ -456,6 +454,7 @@ int convert(const CommonOptions& options, const OutputOptions& output,
         return status;
     if (int written = writeOutput(*document, output, err); written != kExitOk)
         return written;
+    writeProblemLog(loader, output.path, err);
     std::fprintf(out, "%s : %d analyses -> %s\n", options.input.c_str(),
                  document->table.analysisCount(), output.path.c_str());
     return kExitOk;

@@ -183,9 +183,11 @@ std::vector<std::string> ImportReport::lines() const
 {
     std::vector<std::string> out;
     const ImportPlan& p = plan;
-    out.push_back(p.path + " : ligne d'intitulés " + std::to_string(p.headerLine + 1) +
-                  " (séparateur " + separatorName(p.separator) + "), " +
-                  std::to_string(p.analyses) + " analyses" +
+    out.push_back(p.path + " : " +
+                  (p.sourceNote.empty() ? "ligne d'intitulés " + std::to_string(p.headerLine + 1) +
+                                              " (séparateur " + separatorName(p.separator) + ")"
+                                        : p.sourceNote) +
+                  ", " + std::to_string(p.analyses) + " analyses" +
                   (p.ownFormat ? ", fichier texte de Vasquels" : ""));
     if (const auto* name = p.column(p.nameField))
         out.push_back("  noms : colonne " + std::to_string(name->field + 1) + " " +

@@ -18,6 +18,8 @@ std::optional<ColumnOverride> parseColumnUnitOption(std::string_view text);
 
 struct ImportPlan {
     std::string path;
+    // Where the header is, when not a line of a text ("feuille 2 « Results », ligne 2").
+    std::string sourceNote;
     int headerLine = -1;    // 0-based line of the header in the file
     char separator = '\t';  // of the header and data lines
     bool ownFormat = false; // the program's own tab text (header "n", "Nom", "Libellé" on line 1)

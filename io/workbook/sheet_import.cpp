@@ -503,13 +503,19 @@ engine::Result<ImportSummary> importSheet(const Spreadsheet& sheet, const std::s
         return summary.error();
     ImportReport& report = *textOptions.report;
     report.plan.path = path;
-    report.plan.nameNote = "colonne " + std::to_string(layout.nameColumn) + " « " +
-                           layout.nameCell.text + " », ligne d'intitulés " +
-                           std::to_string(layout.nameCell.row) + " de la feuille " +
-                           std::to_string(layout.sheet) +
-                           (layout.sheetName.empty() ? "" : " « " + layout.sheetName + " »");
-    // The report's rows name the sheet's headers, not the names given to the text import.
+    report.plan.sourceNote = "feuille " + std::to_string(layout.sheet) +
+                             (layout.sheetName.empty() ? "" : " « " + layout.sheetName + " »") +
+                             ", ligne d'intitulés " + std::to_string(layout.nameCell.row);
+    report.plan.defaultUnitOrigin =
+        options.unitGiven ? "choix de l'utilisateur" : "unité par défaut des classeurs";
+    // The report speaks of the sheet: its headers and its column numbers, not those of the
+    // lines given to the text import (field 0 the names, field k the k-th column read).
     for (ColumnChoice& c : report.plan.columns) {
+        if (c.field == 0) {
+            c.header = layout.nameCell.text;
+            c.field = layout.nameColumn - 1;
+            continue;
+        }
         if (c.field < 1 || static_cast<size_t>(c.field) > layout.columns.size())
             continue;
         const SheetColumn& sc = layout.columns[static_cast<size_t>(c.field) - 1];
@@ -517,7 +523,12 @@ engine::Result<ImportSummary> importSheet(const Spreadsheet& sheet, const std::s
             c.header = sc.header;
             c.note = "intitulé de classeur";
         }
+        c.field = sc.column - 1;
     }
+    if (report.plan.nameField == 0)
+        report.plan.nameField = layout.nameColumn - 1;
+    if (layout.nameByMgGuess)
+        report.plan.nameNote = "devinée d'après la cellule « Mg »";
 
     // The place title: the "Lieu" cell without its first 6 characters ("Lieu :").
     if (layout.place.found())
@@ -554,10 +565,6 @@ engine::Result<ImportSummary> importSheet(const Spreadsheet& sheet, const std::s
         if (options.feedback)
             options.feedback->notify(message);
     }
-    layout.notes.insert(layout.notes.begin(),
-                        "feuille " + std::to_string(layout.sheet) +
-                            (layout.sheetName.empty() ? "" : " « " + layout.sheetName + " »") +
-                            " : " + std::to_string(layout.rows.size()) + " analyses");
     report.notes.insert(report.notes.begin(), layout.notes.begin(), layout.notes.end());
     if (layoutOut)
         *layoutOut = std::move(layout);

@@ -68,31 +68,31 @@ TEST(CliWorkbook, ConvertsALaboratoryWorkbookAndNamesItsSheet)
 TEST(CliWorkbook, SheetFiltersAndRange)
 {
     test::TempDir dir;
-    struct Case {
-        std::vector<std::string> options;
-        int analyses;
-        std::string first;
-    };
-    const std::vector<Case> cases = {
-        {{"--sheet", "Results"}, 30, "Foot Print Childeren Home/School"},
-        {{"--sheet", "2", "--from", "3", "--to", "4"}, 2, ""},
-        {{"--sheet", "2", "--name-filter=-M"}, -1, ""},
-    };
-    for (const Case& c : cases) {
+    auto convert = [&](std::vector<std::string> options) {
         std::vector<std::string> args = {"convert", kWorkbooks + "/lab_en.ods", "-o",
                                          (dir / "out.vsq").string()};
-        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), options.begin(), options.end());
         CliRun run = runCli(args, dir);
-        ASSERT_EQ(run.status, kExitOk) << run.err;
+        EXPECT_EQ(run.status, kExitOk) << run.err;
+        std::vector<std::string> names;
         const engine::Document document = readBack(dir / "out.vsq");
-        if (c.analyses >= 0)
-            EXPECT_EQ(document.table.analysisCount(), c.analyses);
-        if (!c.first.empty())
-            EXPECT_EQ(text(document, 1, "Nom"), c.first);
         for (int r = 1; r <= document.table.analysisCount(); ++r)
-            if (c.options.back() == "--name-filter=-M")
-                EXPECT_FALSE(engine::startsWith(engine::toUpper(text(document, r, "Nom")), "M"));
-    }
+            names.push_back(text(document, r, "Nom"));
+        return names;
+    };
+    const std::vector<std::string> all = convert({"--sheet", "Results"});
+    ASSERT_EQ(all.size(), 30u);
+    EXPECT_EQ(all.front(), "Foot Print Childeren Home/School");
+    // Rows 3 and 4 after the header.
+    EXPECT_EQ(convert({"--sheet", "2", "--from", "3", "--to", "4"}),
+              (std::vector<std::string>{all[2], all[3]}));
+    // The names not beginning with M, in their order.
+    std::vector<std::string> notM;
+    for (const std::string& name : all)
+        if (!engine::startsWith(engine::toUpper(name), "M"))
+            notM.push_back(name);
+    ASSERT_LT(notM.size(), all.size());
+    EXPECT_EQ(convert({"--sheet", "2", "--name-filter=-M"}), notM);
     CliRun missing = runCli({"convert", kWorkbooks + "/lab_en.ods", "-o",
                              (dir / "out.vsq").string(), "--sheet", "Résultats"},
                             dir);
