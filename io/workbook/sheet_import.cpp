@@ -112,12 +112,6 @@ constexpr std::array<std::string_view, 27> kShortNames = {
     header::alkalinity, header::temperature,
 };
 
-bool isNumberTarget(std::string_view target)
-{
-    return target != header::label && target != header::date && target != header::group &&
-           target != header::name;
-}
-
 // Targets for which a column whose first analysis is empty gives way to a later one.
 bool skipsEmptyColumn(std::string_view target)
 {
