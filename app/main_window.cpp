@@ -1135,8 +1135,7 @@ bool MainWindow::readWorkbooks(const std::vector<std::filesystem::path>& chosen)
         int firstRow = 1;
         if (append) {
             const int group = k > 1 ? io::groupOfFile(k) : *firstGroup;
-            firstRow =
-                io::appendFile(document, *part, group, m_session.settings.keepGroupOfIncomplete);
+            firstRow = io::appendFile(document, *part, group, outcome->incomplete);
             appended = true;
         }
         problems.addIncomplete(outcome->incomplete, firstRow);

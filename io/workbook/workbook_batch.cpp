@@ -36,13 +36,18 @@ int groupAfterLast(const engine::AnalysisTable& table)
     return groupOfFile(last + 1);
 }
 
-int appendFile(engine::Document& document, const engine::Document& part, int group, bool keepGroups)
+int appendFile(engine::Document& document, const engine::Document& part, int group,
+               const engine::IncompleteAnalyses& incomplete)
 {
-    const int first = document.table.analysisCount() + 1;
-    appendAnalyses(document.table, part.table, group == 0 ? std::string() : std::to_string(group));
+    engine::AnalysisTable& table = document.table;
+    const int first = table.analysisCount() + 1;
+    appendAnalyses(table, part.table, group == 0 ? std::string() : std::to_string(group));
     // The append writes the file's group into every row; an incomplete analysis stays out of
-    // the diagrams as it was after its own import.
-    (void)engine::emptyGroupsOfIncompleteAnalyses(document.table, keepGroups, first);
+    // the diagrams as it was after its own import. (The rule cannot simply run again: the
+    // computation has filled the empty ion cells with its results.)
+    if (const int column = table.findColumn(engine::header::group); column >= 0)
+        for (const engine::MissingIon& missing : incomplete.missing)
+            table.setCell(first + missing.row - 1, column, "");
     return first;
 }
 

@@ -23,11 +23,11 @@ int groupOfFile(int k);
 // analysis (an empty or non-numeric group counting as 0), mod 31.
 int groupAfterLast(const engine::AnalysisTable& table);
 
-// Appends the analyses of `part` to `document` with `group` ("" for group 0); the analyses the
-// import found incomplete lose that group again unless `keepGroups` (the option
-// "ne_pas_vider_groupe"). Returns the row of the first analysis appended.
+// Appends the analyses of `part` to `document` with `group` ("" for group 0); the analyses
+// whose group the import of `part` emptied (`incomplete`, rows of `part`) stay without one.
+// Returns the row of the first analysis appended.
 int appendFile(engine::Document& document, const engine::Document& part, int group,
-               bool keepGroups);
+               const engine::IncompleteAnalyses& incomplete);
 
 // The legend of group `group` (1 to 30) takes the file's name when it says nothing yet.
 void nameGroupAfterFile(engine::Document& document, int group, const std::filesystem::path& file);
