@@ -217,6 +217,13 @@ void ComputationOptionsPanel::boxClicked(int box)
     refreshControls();
 }
 
+void ComputationOptionsPanel::untickBca()
+{
+    m_boxes[3]->setChecked(false);
+    m_states[3] = false;
+    refreshControls();
+}
+
 void ComputationOptionsPanel::requestRun()
 {
     m_withHydrogen = true;

@@ -35,6 +35,9 @@ public:
     void readFields();
     // The fields and labels from the settings (at start, after the parameter file was edited).
     void showSettings();
+    // "Calcul précipitation BCa" unticked (its controls hidden): a table read into an empty
+    // window starts without the precipitation correction.
+    void untickBca();
     // The TDS label follows "TDS sans SiO2".
     void refreshTdsLabel();
     // The run summary, shown with the correction factors.

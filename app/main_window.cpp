@@ -26,6 +26,7 @@
 #include "widgets/screen_fit.h"
 
 #include "import/import_preview_dialog.h"
+#include "import/sheet_choice_dialog.h"
 
 #include "io/data_file/data_file_reader.h"
 #include "io/data_file/data_file_writer.h"
@@ -34,6 +35,10 @@
 #include "io/language/language_file.h"
 #include "io/open_file.h"
 #include "io/settings/dedication.h"
+#include "io/workbook/libreoffice.h"
+#include "io/workbook/problem_log.h"
+#include "io/workbook/workbook_batch.h"
+#include "io/workbook/workbook_reader.h"
 
 #include "engine/canonical_columns.h"
 #include "engine/grid/row_sort.h"
@@ -51,6 +56,10 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -64,11 +73,14 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vsq::app {
 
@@ -167,9 +179,14 @@ MainWindow::MainWindow(AppSession& session, InterfaceTexts& texts, QWidget* pare
     chooseSaveFile = [this](const QString& title, const QString& directory, const QString& filter) {
         return QFileDialog::getSaveFileName(this, title, directory, filter);
     };
+    chooseOpenFiles = [this](const QString& title, const QString& directory,
+                             const QString& filter) {
+        return QFileDialog::getOpenFileNames(this, title, directory, filter);
+    };
     openInEditor = [](const std::filesystem::path& path) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(fromPath(path)));
     };
+    setAcceptDrops(true);
     reviewImport = [this](io::ImportPlan& plan) {
         return reviewImportPlan(
             plan, m_session.programDirectory / io::CorrespondenceFile::kFileName, this, &m_texts);
@@ -192,7 +209,8 @@ MainWindow::MainWindow(AppSession& session, InterfaceTexts& texts, QWidget* pare
          {static_cast<QWidget*>(m_count), static_cast<QWidget*>(m_fileLabel),
           static_cast<QWidget*>(m_summary), static_cast<QWidget*>(m_progress),
           static_cast<QWidget*>(m_dedication), static_cast<QWidget*>(m_floatingHelpPanel),
-          static_cast<QWidget*>(m_standardWorkbookPanel)})
+          static_cast<QWidget*>(m_standardWorkbookPanel), static_cast<QWidget*>(m_workbookButton),
+          static_cast<QWidget*>(m_standardWorkbookButton)})
         InterfaceTexts::keepText(data);
     m_texts.captionTree(this);
     m_texts.captionTree(m_constants.get());
@@ -262,16 +280,25 @@ void MainWindow::buildPanels()
                                   [this] { saveAs(); });
 
     // The workbook panels: their captions follow the spreadsheet mode; text-files mode hides
-    // them. Reading workbooks comes with the workbook import.
+    // them.
     m_workbookPanel = panel(m_panels, kFilePanel);
     m_standardWorkbookPanel = panel(m_panels, kFilePanel);
-    for (QGroupBox* box : {m_workbookPanel, m_standardWorkbookPanel}) {
-        auto* boxLayout = new QVBoxLayout(box);
-        auto* button = new QPushButton(QStringLiteral("..."), box);
-        button->setEnabled(false);
-        boxLayout->addWidget(button);
-        row->addWidget(box);
-    }
+    auto* workbookLayout = new QVBoxLayout(m_workbookPanel);
+    m_workbookButton =
+        new QPushButton(QStringLiteral("Traiter des fichiers Excel "), m_workbookPanel);
+    m_viewWorkbookButton = new QPushButton(QStringLiteral("Voir Excel "), m_workbookPanel);
+    workbookLayout->addWidget(m_workbookButton);
+    workbookLayout->addWidget(m_viewWorkbookButton);
+    auto* standardLayout = new QVBoxLayout(m_standardWorkbookPanel);
+    m_standardWorkbookButton =
+        new QPushButton(QStringLiteral("Fichier Excel normé "), m_standardWorkbookPanel);
+    standardLayout->addWidget(m_standardWorkbookButton);
+    row->addWidget(m_workbookPanel);
+    row->addWidget(m_standardWorkbookPanel);
+    connect(m_workbookButton, &QPushButton::clicked, this, [this] { openWorkbookCommand(); });
+    connect(m_viewWorkbookButton, &QPushButton::clicked, this, [this] { viewSpreadsheet(); });
+    connect(m_standardWorkbookButton, &QPushButton::clicked, this,
+            [this] { createTemplate(io::WorkbookTemplate::Standard); });
 
     auto* compute = panel(m_panels, kToolPanel);
     m_computePanel = compute;
@@ -437,6 +464,16 @@ void MainWindow::buildMenus()
 {
     m_fileMenu = menuBar()->addMenu(QStringLiteral("&Fichier"));
     m_fileMenu->addAction(QStringLiteral("Ouvrir..."), this, [this] { openCommand(); });
+    m_fileMenu->addAction(QStringLiteral("&Ouvrir un fichier Excel"), this,
+                          [this] { openWorkbookCommand(); });
+    m_fileMenu->addAction(QStringLiteral("Voir Excel "), this, [this] { viewSpreadsheet(); });
+    m_fileMenu->addAction(QStringLiteral("&Création d'un fichier Excel normalisé vide"), this,
+                          [this] { createTemplate(io::WorkbookTemplate::Standard); });
+    QMenu* templates = m_fileMenu->addMenu(QStringLiteral("Modèles de classeurs"));
+    templates->addAction(QStringLiteral("Modèle Balance.xls "), this,
+                         [this] { createTemplate(io::WorkbookTemplate::Balance); });
+    templates->addAction(QStringLiteral("InterPolation entre 2 Points  "), this,
+                         [this] { createTemplate(io::WorkbookTemplate::DriftCorrection); });
     m_fileMenu->addAction(QStringLiteral("Enregistrer sous..."), this, [this] { saveAs(); });
     QAction* quit =
         m_fileMenu->addAction(QStringLiteral("Quitter"), this, [this] { exitProgram(); });
@@ -618,6 +655,8 @@ void MainWindow::registerCaptions()
         const bool excel = m_session.settings.spreadsheet == io::SpreadsheetMode::Excel;
         m_workbookPanel->setTitle(m_texts.text(excel ? 17 : 777));
         m_standardWorkbookPanel->setTitle(m_texts.text(excel ? 23 : 778));
+        m_workbookButton->setText(m_texts.text(excel ? 17 : 777));
+        m_standardWorkbookButton->setText(m_texts.text(excel ? 23 : 778));
     });
 }
 
@@ -745,19 +784,9 @@ bool MainWindow::readFile(const std::filesystem::path& path, bool append)
         return false;
     const Busy busy(*this);
     m_feedback->reset();
-    io::ImportOptions options;
-    options.feedback = m_feedback.get();
-    options.species = &m_session.species;
-    options.keepGroupsOfIncomplete = m_session.settings.keepGroupOfIncomplete;
-    if (m_chosenUnit) {
-        options.unitGiven = true;
-        options.unit = *m_chosenUnit;
-    }
     auto correspondence = io::CorrespondenceFile::load(m_session.programDirectory /
                                                        io::CorrespondenceFile::kFileName);
-    if (correspondence)
-        options.correspondence = &*correspondence;
-    options.review = [this](io::ImportPlan& plan) { return !reviewImport || reviewImport(plan); };
+    io::ImportOptions options = importOptions(correspondence ? &*correspondence : nullptr);
     engine::AnalysisTable& table = m_session.document.table;
     table.setAutoCreate(io::fileKind(path) == io::FileKind::DataFile);
     m_model->reset();
@@ -807,6 +836,21 @@ bool MainWindow::readFile(const std::filesystem::path& path, bool append)
     else
         showRun(outcome->run);
     return true;
+}
+
+io::ImportOptions MainWindow::importOptions(const io::CorrespondenceFile* correspondence)
+{
+    io::ImportOptions options;
+    options.feedback = m_feedback.get();
+    options.species = &m_session.species;
+    options.keepGroupsOfIncomplete = m_session.settings.keepGroupOfIncomplete;
+    if (m_chosenUnit) {
+        options.unitGiven = true;
+        options.unit = *m_chosenUnit;
+    }
+    options.correspondence = correspondence;
+    options.review = [this](io::ImportPlan& plan) { return !reviewImport || reviewImport(plan); };
+    return options;
 }
 
 void MainWindow::importWithChosenUnit()
@@ -902,7 +946,11 @@ void MainWindow::openCommand()
             m_texts.text(682) + QStringLiteral(" (*)"));
     if (chosen.isEmpty())
         return;
-    const std::filesystem::path path = toPath(chosen);
+    openChosen(toPath(chosen));
+}
+
+void MainWindow::openChosen(const std::filesystem::path& path)
+{
     if (m_session.document.table.analysisCount() == 0) {
         if (readFile(path))
             setModified(false);
@@ -921,6 +969,298 @@ void MainWindow::openCommand()
         if (readFile(path, true))
             setModified(true);
     }
+}
+
+bool MainWindow::refusedInTextMode()
+{
+    if (m_session.settings.spreadsheet != io::SpreadsheetMode::TextFiles)
+        return false;
+    ask(QStringLiteral("Vasquels"), m_texts.text(897), QStringLiteral("K"));
+    return true;
+}
+
+io::WorkbookChoice MainWindow::workbookChoice() const
+{
+    io::WorkbookChoice choice;
+    choice.farColumn = m_session.settings.farColumnLimit;
+    choice.viaLibreOffice = m_session.settings.spreadsheet == io::SpreadsheetMode::OpenLibreOffice;
+    choice.programDirectory = m_session.programDirectory;
+    return choice;
+}
+
+void MainWindow::openWorkbookCommand()
+{
+    if (refusedInTextMode())
+        return;
+    const io::AppSettings& s = m_session.settings;
+    const std::string& directory =
+        s.lastSpreadsheetDirectory.empty() ? s.lastDataDirectory : s.lastSpreadsheetDirectory;
+    const QStringList chosen = chooseOpenFiles(
+        m_texts.text(108), QString::fromStdString(directory),
+        m_texts.text(109) + QStringLiteral(" (*.xlsx *.xlsm *.ods *.xls *.xlsb *.vsq);;") +
+            m_texts.text(682) + QStringLiteral(" (*)"));
+    std::vector<std::filesystem::path> files;
+    for (const QString& file : chosen)
+        files.push_back(toPath(file));
+    if (!files.empty())
+        readWorkbooks(files);
+}
+
+std::optional<std::pair<io::WorkbookChoice, io::SourceUnit>>
+MainWindow::chooseSheet(const std::filesystem::path& path, const QString& memo)
+{
+    std::vector<std::string> sheets;
+    {
+        const Busy busy(*this);
+        auto workbook = io::openWorkbook(path, workbookChoice());
+        if (!workbook) {
+            ask(QStringLiteral("Vasquels"), QString::fromStdString(workbook.error().message),
+                QStringLiteral("K"));
+            return std::nullopt;
+        }
+        sheets = (*workbook)->sheetNames();
+        (*workbook)->close();
+    }
+    SheetChoiceDialog dialog(fromPath(path), sheets, this, &m_texts);
+    if (!memo.isEmpty())
+        dialog.setMemo(memo);
+    bool quit = false;
+    connect(&dialog, &SheetChoiceDialog::quitRequested, this, [&quit] { quit = true; });
+    const int result = dialog.exec();
+    if (quit) {
+        // The window's "Quitter" is the program's: the exit procedure, which may be declined.
+        QTimer::singleShot(0, this, [this] { exitProgram(); });
+        return std::nullopt;
+    }
+    if (result != QDialog::Accepted)
+        return std::nullopt;
+    return std::make_pair(dialog.choice(), dialog.unit());
+}
+
+bool MainWindow::readWorkbooks(const std::vector<std::filesystem::path>& chosen)
+{
+    if (m_busy > 0 || chosen.empty() || refusedInTextMode())
+        return false;
+    std::vector<std::filesystem::path> files = chosen;
+    std::sort(files.begin(), files.end());
+    const bool several = files.size() > 1;
+    engine::Document& document = m_session.document;
+
+    // Over a table that holds analyses, the first file replaces it or is appended after it.
+    std::optional<int> firstGroup;
+    if (document.table.analysisCount() > 0) {
+        const engine::Answer answer =
+            ask(m_texts.text(103) + QString::fromStdString(files.front().filename().string()) +
+                    QStringLiteral(">"),
+                m_texts.text(104) + QStringLiteral("\r\r\r") + m_texts.text(105) +
+                    QStringLiteral("\r\r\r"),
+                QStringLiteral("ONE"), m_texts.text(106), m_texts.text(107));
+        if (answer == engine::Answer::Cancel)
+            return false;
+        if (answer == engine::Answer::No)
+            firstGroup = io::groupAfterLast(document.table);
+    } else {
+        m_options->untickBca();
+    }
+
+    auto correspondence = io::CorrespondenceFile::load(m_session.programDirectory /
+                                                       io::CorrespondenceFile::kFileName);
+    io::ProblemLog problems;
+    std::optional<io::LoadOutcome> last;
+    std::filesystem::path firstRead;
+    bool appended = false;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::filesystem::path& path = files[i];
+        const int k = static_cast<int>(i) + 1;
+        const bool append = k > 1 || firstGroup.has_value();
+        const io::FileKind kind = io::fileKind(path);
+        io::ImportOptions options = importOptions(correspondence ? &*correspondence : nullptr);
+        options.workbook = workbookChoice();
+        // One workbook alone: its sheet is chosen; otherwise each is read from its first sheet.
+        const bool choose = kind == io::FileKind::Workbook && !several && !m_sheetOne->isChecked();
+        QString memo;
+        std::optional<io::LoadOutcome> outcome;
+        std::unique_ptr<engine::Document> part;
+        while (true) {
+            if (choose) {
+                auto sheet = chooseSheet(path, memo);
+                if (!sheet)
+                    break;
+                const io::WorkbookChoice base = options.workbook;
+                options.workbook = sheet->first;
+                options.workbook.farColumn = base.farColumn;
+                options.workbook.viaLibreOffice = base.viaLibreOffice;
+                options.workbook.programDirectory = base.programDirectory;
+                options.unitGiven = true;
+                options.unit = sheet->second;
+            } else {
+                options.workbook.sheet = 1;
+            }
+            engine::Document* into = &document;
+            if (append) {
+                part = std::make_unique<engine::Document>(document.table.extraColumns());
+                part->table.setDecimalSeparator(document.table.decimalSeparator());
+                into = part.get();
+            }
+            const Busy busy(*this);
+            m_feedback->reset();
+            into->table.setAutoCreate(kind == io::FileKind::DataFile);
+            if (!append)
+                m_model->reset();
+            const io::ImportService service(m_session.species, m_session.constants);
+            auto read =
+                service.load(path, *into, options, computationOptions(m_options->withHydrogen()));
+            if (!append)
+                m_model->reset();
+            if (read) {
+                outcome = std::move(*read);
+                break;
+            }
+            // A sheet without a header row: the window again, saying why.
+            if (choose && read.error().cause == engine::ErrorCause::NoHeaderLine) {
+                memo = m_texts.text(673);
+                continue;
+            }
+            if (read.error().cause != engine::ErrorCause::ImportCancelled)
+                ask(QStringLiteral("Vasquels"), QString::fromStdString(read.error().message),
+                    QStringLiteral("K"));
+            break;
+        }
+        if (!outcome)
+            continue;
+        if (outcome->keepGroupsChosen) {
+            m_session.settings.keepGroupOfIncomplete = true;
+            m_emptyGroups->setChecked(false);
+        }
+        int firstRow = 1;
+        if (append) {
+            const int group = k > 1 ? io::groupOfFile(k) : *firstGroup;
+            firstRow = io::appendFile(document, *part, group, outcome->incomplete);
+            appended = true;
+        }
+        problems.addIncomplete(outcome->incomplete, firstRow);
+        if (several)
+            io::nameGroupAfterFile(document, k, path);
+        if (kind == io::FileKind::Workbook)
+            m_currentSpreadsheet = path;
+        if (firstRead.empty())
+            firstRead = path;
+        last = std::move(outcome);
+    }
+
+    m_model->reset();
+    m_legend->reload();
+    legendToStyles();
+    if (!last) {
+        refreshCount();
+        return false;
+    }
+    afterLoad(firstRead);
+    if (appended) {
+        // The appended analyses were computed alone: once more with the whole table.
+        const Busy busy(*this);
+        computeTable(m_options->withHydrogen());
+    } else if (last->computeError) {
+        m_feedback->notify(engine::Message(last->computeError->message));
+    } else {
+        showRun(last->run);
+    }
+    io::selectSmallTable(document);
+    m_model->reset();
+
+    const std::filesystem::path logPath = m_session.programDirectory / io::kProblemLogFile;
+    if (problems.write(logPath) && !problems.empty())
+        openInEditor(logPath);
+    setModified(appended);
+    return true;
+}
+
+void MainWindow::openDropped(const std::vector<std::filesystem::path>& files)
+{
+    if (files.empty())
+        return;
+    if (files.size() == 1 && io::fileKind(files.front()) != io::FileKind::Workbook) {
+        openChosen(files.front());
+        return;
+    }
+    readWorkbooks(files);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (!data->hasUrls())
+        return;
+    for (const QUrl& url : data->urls())
+        if (!url.isLocalFile())
+            return;
+    event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    std::vector<std::filesystem::path> files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            files.push_back(toPath(url.toLocalFile()));
+    if (files.empty())
+        return;
+    event->acceptProposedAction();
+    // Read once the drop is over: the file manager waits for the drop's end, and the reading
+    // may ask questions.
+    QTimer::singleShot(0, this, [this, files] { openDropped(files); });
+}
+
+void MainWindow::viewSpreadsheet()
+{
+    if (refusedInTextMode())
+        return;
+    if (m_session.settings.spreadsheet == io::SpreadsheetMode::OpenLibreOffice &&
+        io::findSoffice({}, m_session.programDirectory).empty()) {
+        const engine::Answer answer =
+            ask(QStringLiteral(" Problème de lancement de Open/LibreOffice "),
+                QStringLiteral("le fichier <") + QString::fromLatin1(io::kCalcLocationFile) +
+                    QStringLiteral("> \n\rcontient des renseignements erronés\r\r Voulez-vous "
+                                   "éditer ce fichier ? \r\r"),
+                QStringLiteral("ON"));
+        if (answer == engine::Answer::Yes)
+            openInEditor(m_session.programDirectory / io::kCalcLocationFile);
+        return;
+    }
+    if (!m_currentSpreadsheet.empty())
+        openInEditor(m_currentSpreadsheet);
+}
+
+void MainWindow::createTemplate(io::WorkbookTemplate which)
+{
+    if (refusedInTextMode())
+        return;
+    std::filesystem::path directory = m_session.programDirectory;
+    if (!QFileInfo(fromPath(directory)).isWritable()) {
+        directory = toPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        std::error_code ignored; // a failure shows as the write's
+        std::filesystem::create_directories(directory, ignored);
+    }
+    const std::filesystem::path target = io::templatePath(which, directory);
+    bool write = true;
+    if (std::filesystem::exists(target)) {
+        const engine::Answer answer =
+            ask(m_texts.text(852) + QStringLiteral(" ") + fromPath(target),
+                m_texts.text(853) + QStringLiteral("\r\r") + m_texts.text(854),
+                QStringLiteral("ON"), m_texts.text(855));
+        if (answer == engine::Answer::Cancel)
+            return;
+        write = answer == engine::Answer::Yes;
+    }
+    if (write) {
+        auto written = io::writeTemplate(which, directory, m_session.species);
+        if (!written) {
+            ask(QStringLiteral("Vasquels"), QString::fromStdString(written.error().message),
+                QStringLiteral("K"));
+            return;
+        }
+    }
+    openInEditor(target);
 }
 
 bool MainWindow::saveAs()

@@ -5,15 +5,18 @@
 #include <QMainWindow>
 #include <QGroupBox>
 #include <QString>
+#include <QStringList>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "io/import_options.h"
 #include "io/settings/app_settings.h"
+#include "io/workbook/templates.h"
 
 #include "engine/computation/computation.h"
 #include "engine/feedback.h"
@@ -28,6 +31,8 @@ class QMenu;
 class QPushButton;
 class QShortcut;
 class QTableView;
+class QDragEnterEvent;
+class QDropEvent;
 
 namespace vsq::app {
 
@@ -106,6 +111,29 @@ public:
     // "Tableau" of a diagram window: the table is given back.
     void backFromDiagram();
 
+    // "Traiter des fichiers Excel " and "&Ouvrir un fichier Excel": the workbooks chosen in the
+    // open dialog, read by readWorkbooks().
+    void openWorkbookCommand();
+    // Reads workbooks (and data files or text tables among them) in alphabetical order: one
+    // workbook alone through the sheet choice window (unless "Chercher "Nom" automatically dans
+    // la feuille n°1" is ticked), several at once from their first sheet; the first fills the
+    // table or, when the user says so, is appended after it, each later one is appended with
+    // group k mod 31; then one computation, the problem log, the small-table selections.
+    // False when nothing was read.
+    bool readWorkbooks(const std::vector<std::filesystem::path>& files);
+    // Dropped files: workbooks (or several files) as readWorkbooks() reads them, a single data
+    // file or text table as the open command reads it.
+    void openDropped(const std::vector<std::filesystem::path>& files);
+    // "Voir Excel ": the last workbook read, opened in the desktop's program for it.
+    void viewSpreadsheet();
+    // A template workbook written into the program directory (or the user's data directory when
+    // that cannot be written), after asking before replacing one, then opened.
+    void createTemplate(io::WorkbookTemplate which);
+    const std::filesystem::path& currentSpreadsheet() const { return m_currentSpreadsheet; }
+    QPushButton* workbookButton() const { return m_workbookButton; }
+    QPushButton* viewWorkbookButton() const { return m_viewWorkbookButton; }
+    QPushButton* standardWorkbookButton() const { return m_standardWorkbookButton; }
+
     // What the tests and the start sequence reach.
     AnalysisGrid* grid() const { return m_grid; }
     GridControls* controls() const { return m_controls; }
@@ -138,6 +166,7 @@ public:
     QAction* withNumbersAction() const { return m_withNumbers; }
     QAction* tdsWithoutSiO2Action() const { return m_tdsWithoutSiO2; }
     QAction* emptyGroupsAction() const { return m_emptyGroups; }
+    QAction* sheetOneAction() const { return m_sheetOne; }
     QPushButton* recomputeButton() const { return m_recompute; }
     QLineEdit* temperatureField() const { return m_temperature; }
     QPushButton* quitButton() const { return m_quit; }
@@ -158,6 +187,10 @@ public:
     std::function<QString(const QString& title, const QString& directory, const QString& filter)>
         chooseSaveFile;
     std::function<void(const std::filesystem::path&)> openInEditor;
+    // The files chosen in the workbook open dialog (several may be chosen).
+    std::function<QStringList(const QString& title, const QString& directory,
+                              const QString& filter)>
+        chooseOpenFiles;
     // Shows the plan of a text import before its rows are taken (the preview dialog); false
     // cancels the import. Null imports without asking.
     std::function<bool(io::ImportPlan&)> reviewImport;
@@ -174,6 +207,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // The first show: the window fits the screen, also where no window manager maximises it.
     void showEvent(QShowEvent* event) override;
+    // Files dropped from the desktop's file manager.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // A diagram window's connections to the main window, made once.
@@ -190,6 +226,18 @@ private:
     void refreshCount();
     void afterLoad(const std::filesystem::path& path);
     void openCommand();
+    // The open command once the file is chosen: the replace/append question over a table that
+    // holds analyses, then the read.
+    void openChosen(const std::filesystem::path& path);
+    // The options every read of the window shares (feedback, species, groups, unit, review).
+    io::ImportOptions importOptions(const io::CorrespondenceFile* correspondence);
+    io::WorkbookChoice workbookChoice() const;
+    // The sheet choice window of `path`, with `memo` when not empty; nothing when the user
+    // leaves it (and the program is then ended by its "Quitter").
+    std::optional<std::pair<io::WorkbookChoice, io::SourceUnit>>
+    chooseSheet(const std::filesystem::path& path, const QString& memo);
+    // Shows the text of a refused spreadsheet command in text-files mode; true in that mode.
+    bool refusedInTextMode();
     void applySettingsToControls();
     void setMinimumMode(bool minimum);
     void setSpreadsheetMode(io::SpreadsheetMode mode);
@@ -248,6 +296,10 @@ private:
     QPushButton* m_irrigationButton = nullptr;
     QGroupBox* m_workbookPanel = nullptr;         // "Traiter des fichiers Excel "
     QGroupBox* m_standardWorkbookPanel = nullptr; // "Fichier Excel normé "
+    QPushButton* m_workbookButton = nullptr;
+    QPushButton* m_viewWorkbookButton = nullptr;
+    QPushButton* m_standardWorkbookButton = nullptr;
+    std::filesystem::path m_currentSpreadsheet; // the last workbook read, for "Voir Excel "
     QWidget* m_fileReadPanel = nullptr;
     QWidget* m_fileSavePanel = nullptr;
     QWidget* m_computePanel = nullptr;
