@@ -1,10 +1,15 @@
 // Opening a workbook of 10,000 analyses × 15 columns made from real published analyses and
 // reading every cell, as the import does: .xlsx written by writeWorkbook, and the same converted
 // to .ods by LibreOffice when it is installed.
+#include "io/import_options.h"
 #include "io/workbook/built_in_workbook.h"
+#include "io/workbook/libreoffice.h"
+#include "io/workbook/workbook_reader.h"
 #include "io/workbook/workbook_writer.h"
 
 #include "real_analyses.h"
+
+#include "engine/document.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,15 +76,12 @@ const fs::path& xlsxFile()
 const fs::path& odsFile()
 {
     static const fs::path file = []() -> fs::path {
-        if (xlsxFile().empty() || std::system("command -v soffice >/dev/null 2>&1") != 0)
+        const fs::path soffice = vsq::io::findSoffice({});
+        if (xlsxFile().empty() || soffice.empty())
             return {};
-        const fs::path d = benchDirectory();
-        const std::string command = "timeout 300 soffice --headless -env:UserInstallation=file://" +
-                                    (d / "profile").string() + " --convert-to ods --outdir '" +
-                                    d.string() + "' '" + xlsxFile().string() + "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0 || !fs::exists(d / "analyses.ods"))
-            return {};
-        return d / "analyses.ods";
+        auto converted =
+            vsq::io::convertWithLibreOffice(xlsxFile(), soffice, benchDirectory(), "ods");
+        return converted ? *converted : fs::path();
     }();
     return file;
 }
@@ -122,6 +124,48 @@ void readOds(benchmark::State& state)
     readWorkbook(state, odsFile(), "no .ods: soffice is not installed or its conversion failed");
 }
 BENCHMARK(readOds)->Unit(benchmark::kMillisecond);
+
+// The whole import of the sheet into a table (header, names, columns, units), as a user's
+// "open" does before the computation.
+void importWorkbook(benchmark::State& state, const fs::path& path, bool viaLibreOffice,
+                    const char* missing)
+{
+    if (path.empty() || (viaLibreOffice && vsq::io::findSoffice({}).empty())) {
+        state.SkipWithError(missing);
+        return;
+    }
+    vsq::io::ImportOptions options;
+    options.workbook.viaLibreOffice = viaLibreOffice;
+    for (auto _ : state) {
+        vsq::engine::Document document;
+        auto read = vsq::io::WorkbookReader().read(path, document, options);
+        if (!read || document.table.analysisCount() != kAnalyses) {
+            state.SkipWithError(read ? "not every analysis was imported"
+                                     : read.error().message.c_str());
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kAnalyses);
+}
+
+void importXlsx(benchmark::State& state)
+{
+    importWorkbook(state, xlsxFile(), false, "the .xlsx could not be written");
+}
+BENCHMARK(importXlsx)->Unit(benchmark::kMillisecond);
+
+void importOds(benchmark::State& state)
+{
+    importWorkbook(state, odsFile(), false, "no .ods: soffice is not installed");
+}
+BENCHMARK(importOds)->Unit(benchmark::kMillisecond);
+
+// LibreOffice's conversion first, for comparison: a process start and a conversion per import.
+void importXlsxViaLibreOffice(benchmark::State& state)
+{
+    importWorkbook(state, xlsxFile(), true, "soffice is not installed");
+}
+BENCHMARK(importXlsxViaLibreOffice)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void writeXlsx(benchmark::State& state)
 {

@@ -20,6 +20,7 @@
 #include "io/text_table/text_table_writer.h"
 #include "io/workbook/problem_log.h"
 #include "io/workbook/sheet_import.h"
+#include "io/workbook/workbook_batch.h"
 #include "io/workbook/workbook_writer.h"
 
 #include "platform/program_directory.h"
@@ -255,7 +256,6 @@ public:
             std::unique_ptr<Document> part;
             Document& into = k == 0 ? *document : *(part = std::make_unique<Document>(*extra));
             into.table.setDecimalSeparator(m_options.decimal.front());
-            const int firstRow = document->table.analysisCount() + 1;
             auto outcome = service.load(input, into, import, m_options.computation);
             m_feedback.finishProgress();
             if (!outcome)
@@ -272,18 +272,15 @@ public:
             }
             if (outcome->computeError)
                 return fail(outcome->computeError->message);
-            m_problems.addIncomplete(outcome->incomplete, k == 0 ? 1 : firstRow);
             m_summary = outcome->run;
-            if (k > 0) {
-                const int group = static_cast<int>(k + 1) % (Document::kGroups + 1);
-                io::appendAnalyses(document->table, part->table, std::to_string(group));
-            }
-            if (inputs.size() > 1 && k + 1 <= static_cast<size_t>(Document::kGroups)) {
-                // Each file names its group in the legend, unless the legend says something.
-                std::string& legend = document->legend[k + 1][1];
-                if (engine::trimmed(legend).empty())
-                    legend = std::filesystem::path(input).filename().string();
-            }
+            const int group = io::groupOfFile(static_cast<int>(k) + 1);
+            int firstRow = 1;
+            if (k > 0)
+                firstRow = io::appendFile(*document, *part, group, outcome->incomplete);
+            m_problems.addIncomplete(outcome->incomplete, firstRow);
+            // Each file names its group in the legend, unless the legend says something.
+            if (inputs.size() > 1)
+                io::nameGroupAfterFile(*document, k == 0 ? 1 : group, input);
         }
         if (inputs.size() > 1) {
             auto run = service.compute(*document, m_options.computation, &m_feedback);

@@ -105,22 +105,31 @@ TEST(CliWorkbook, SeveralWorkbooksInAlphabeticalOrderWithTheirGroups)
     test::TempDir dir;
     const auto c = smallWorkbook(dir, "c.xlsx", {"C1"});
     const auto a = smallWorkbook(dir, "a.xlsx", {"A1", "A2"});
-    const auto b = smallWorkbook(dir, "b.xlsx", {"B1"});
+    // B2 has no potassium: it loses its group and stays without one once appended.
+    const auto b = dir / "b.xlsx";
+    ASSERT_TRUE(io::writeWorkbook(
+        b, {{"Feuil1",
+             {{"Nom", "Ca", "Mg", "Na", "K", "HCO3", "Cl", "SO4"},
+              {"B1", "40", "5", "10", "1", "150", "12", "20"},
+              {"B2", "40", "5", "10", "", "150", "12", "20"}}}}));
     const auto output = dir / "all.vsq";
     CliRun run = runCli({"convert", c.string(), a.string(), b.string(), "-o", output.string()},
                         dir);
     ASSERT_EQ(run.status, kExitOk) << run.err;
     const engine::Document document = readBack(output);
-    ASSERT_EQ(document.table.analysisCount(), 4);
+    ASSERT_EQ(document.table.analysisCount(), 5);
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"A1", "30"}, {"A2", "30"}, {"B1", "2"}, {"C1", "3"}};
-    for (int r = 1; r <= 4; ++r) {
+        {"A1", "30"}, {"A2", "30"}, {"B1", "2"}, {"B2", ""}, {"C1", "3"}};
+    for (int r = 1; r <= 5; ++r) {
         EXPECT_EQ(text(document, r, "Nom"), expected[static_cast<size_t>(r) - 1].first);
         EXPECT_EQ(text(document, r, "Groupe"), expected[static_cast<size_t>(r) - 1].second);
     }
     EXPECT_EQ(document.legend[1][1], "a.xlsx");
     EXPECT_EQ(document.legend[2][1], "b.xlsx");
     EXPECT_EQ(document.legend[3][1], "c.xlsx");
+    // The problem log names the incomplete analysis by its row in the whole table.
+    const std::string log = test_support::fileBytes(dir / "erreur_log.txt");
+    EXPECT_NE(log.find(" 4 : K = "), std::string::npos) << log;
 }
 
 TEST(CliWorkbook, WorkbookOutputReadsBack)
