@@ -444,8 +444,6 @@ engine::Result<SheetLayout> planSheet(const Spreadsheet& sheet, const std::strin
         column.target = c.status == ColumnStatus::Legend ? std::string() : c.target;
         column.workbookRule = !rules[i].target.empty();
         column.millisiemens = rules[i].millisiemens;
-        if (c.status == ColumnStatus::Legend)
-            column.target = "";
         if (column.millisiemens)
             layout.notes.push_back("« " + column.header +
                                    " » en mS/cm : conductivités multipliées par 1000 (µS/cm)");
@@ -598,11 +596,8 @@ void appendAnalyses(engine::AnalysisTable& into, const engine::AnalysisTable& fr
         for (int a = 0; a < count; ++a)
             into.setCell(first + a, g, group);
     if (const int n = into.findColumn(header::number); n >= 0)
-        for (int a = 0; a < count; ++a) {
-            std::string cell;
-            engine::appendCell(cell, first + a, 4, 0, into.decimalSeparator());
-            into.setCell(first + a, n, cell);
-        }
+        for (int a = 0; a < count; ++a)
+            into.setCell(first + a, n, engine::formatCell(first + a, 4, 0, into.decimalSeparator()));
     into.setAnalysisCount(first + count - 1);
     into.refreshCachedColumns();
 }
