@@ -6,7 +6,7 @@ EXAMPLE     ?= data/examples/exemple.vsq
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test bench demo fuzz clean
+.PHONY: all deps configure build phreeqc run test bench demo fuzz clean
 
 all: build
 
@@ -28,8 +28,13 @@ run: build
 		$(BUILD)/bin/vasquels-cli summary $(EXAMPLE); \
 	fi
 
-test: build
-	@ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
+# The console PHREEQC, built from ../shared/deps/phreeqc for the tests that run a real one.
+phreeqc: deps
+	@bash scripts/build-phreeqc.sh $(BUILD)
+
+test: build phreeqc
+	@VASQUELS_PHREEQC="$(if $(wildcard $(BUILD)/ext/phreeqc/bin/phreeqc),$(CURDIR)/$(BUILD)/ext/phreeqc/bin/phreeqc,$(VASQUELS_PHREEQC))" \
+		ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
 
 bench: deps
 	@cmake -S . -B $(BUILD)-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVSQ_WERROR=ON -DVSQ_BUILD_TESTS=OFF >/dev/null

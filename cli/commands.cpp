@@ -3,6 +3,7 @@
 
 #include "cli_feedback.h"
 #include "irrigation_command.h"
+#include "phreeqc_command.h"
 #include "piper_command.h"
 #include "schoeller_command.h"
 #include "stabler_command.h"
@@ -17,6 +18,7 @@
 #include "io/import/import_plan.h"
 #include "io/import/import_service.h"
 #include "io/open_file.h"
+#include "io/table_limits.h"
 #include "io/text_table/text_table_writer.h"
 #include "io/workbook/problem_log.h"
 #include "io/workbook/sheet_import.h"
@@ -934,6 +936,31 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
                      "Conductivity: measured (c25°C, the default) or calculated (cCALC)")
         ->check(CLI::IsMember(keysOf(diagrams::kConductivitySources)));
 
+    CommonOptions phreeqcOptions;
+    PhreeqcCommand phreeqc;
+    std::string phreeqcRows;
+    CLI::App* phreeqcCommand = app.add_subcommand(
+        "phreeqc", "Send analyses to the console PHREEQC and read the saturation indices back: "
+                   "--phreeqc PATH --dir DIR");
+    addInput(phreeqcCommand, phreeqcOptions, "--unit");
+    phreeqcCommand->add_option("--rows", phreeqcRows,
+                               "Analyses to send (\"1-6\", \"2,5\"); by default those marked in "
+                               "the Phreeq column, or all when none is marked");
+    phreeqcCommand->add_option("--phreeqc", phreeqc.phreeqc,
+                               "The console PHREEQC program (by default $VASQUELS_PHREEQC, "
+                               "rep_nom_phreeqc.txt, then phreeqc on the PATH)");
+    phreeqcCommand->add_option("--database", phreeqc.database,
+                               "Thermodynamic database (by default wateq4f.dat)");
+    phreeqcCommand
+        ->add_option("--dir", phreeqc.directory,
+                     "Directory of in.pqi, out.pqo, resume.pq and indices.txt")
+        ->required();
+    phreeqcCommand->add_option("--temperature", phreeqc.temperature,
+                               "Temperature (°C) of analyses without one (25)");
+    phreeqcCommand->add_option("--time-limit", phreeqc.timeLimitSeconds,
+                               "Seconds PHREEQC may run before it is stopped (600)")
+        ->check(CLI::PositiveNumber);
+
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);
@@ -947,11 +974,29 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
     for (CommonOptions* o :
          {&convertOptions, &valueOptions, &summaryOptions, &computeOptions, &diagramOptions,
           &schoellerOptions, &stiffOptions, &stablerOptions, &xyOptions, &irrigationOptions,
-          &classesOptions})
+          &classesOptions, &phreeqcOptions})
     {
         o->programDirectory = programDirectory;
         for (const std::string& input : o->inputs)
             o->input += (o->input.empty() ? "" : ", ") + input;
+    }
+    if (phreeqcCommand->parsed()) {
+        if (!phreeqcRows.empty()) {
+            std::string problem;
+            auto rows = parseRowList(phreeqcRows, static_cast<int>(io::kMaxAnalyses), problem);
+            if (!rows) {
+                std::fprintf(err, "vasquels-cli: --rows : %s\n", problem.c_str());
+                return kExitUsage;
+            }
+            phreeqc.rows = std::move(*rows);
+        }
+        const std::filesystem::path directory =
+            programDirectory.empty() ? platform::findProgramDirectory(executable)
+                                     : std::filesystem::path(programDirectory);
+        return diagram(phreeqcOptions, executable, out, err,
+                       [&](Document& document, std::FILE* o, std::FILE* e) {
+                           return runPhreeqcCommand(document, phreeqc, directory, o, e);
+                       });
     }
     if (xyCommand->parsed() || durovCommand->parsed() || chadhaCommand->parsed()) {
         xy.kind = durovCommand->parsed()    ? XyCommand::Kind::Durov

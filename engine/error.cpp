@@ -52,6 +52,11 @@ Error Error::fileUnreadable(const std::string& file, const std::string& reason)
                 "Le fichier <" + file + "> ne peut pas être lu : " + reason, file);
 }
 
+Error Error::programFailed(const std::string& program, const std::string& message)
+{
+    return make(ErrorCause::ProgramFailed, message, program);
+}
+
 Error Error::fileUnwritable(const std::string& file, const std::string& reason)
 {
     // A write goes to a temporary file first: a file of that name, if any, is as it was.

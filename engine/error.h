@@ -23,6 +23,8 @@ enum class ErrorCause {
     NothingToSave,   // a save of a table without analyses
     ImportCancelled, // the user cancelled an import in its preview
     TableTooLarge,   // a file whose table would pass the readers' limits
+    ProgramFailed,   // an outside program missing, not started, failed or stopped
+    NothingToSend,   // an export asked of a table or selection without analyses
 };
 
 struct Error {
@@ -43,6 +45,8 @@ struct Error {
                                       std::string_view key);
     static Error fileUnreadable(const std::string& file, const std::string& reason);
     static Error fileUnwritable(const std::string& file, const std::string& reason);
+    // An outside program (`program` names it in the message) that could not do its work.
+    static Error programFailed(const std::string& program, const std::string& message);
     // An existing file without write permission for the user, which a save leaves as it is.
     static Error readOnlyTarget(const std::string& file);
     // A first line without the data file's header, which should have begun with
