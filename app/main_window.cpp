@@ -27,9 +27,14 @@
 
 #include "import/import_preview_dialog.h"
 #include "import/sheet_choice_dialog.h"
+#include "phreeqc/phreeqc_exchange.h"
+#include "phreeqc/phreeqc_settings_dialog.h"
 
 #include "io/data_file/data_file_reader.h"
 #include "io/data_file/data_file_writer.h"
+#include "io/export/phreeqc_input.h"
+#include "io/export/phreeqc_run.h"
+#include "io/text_file.h"
 #include "io/headers/correspondence_file.h"
 #include "io/import/import_service.h"
 #include "io/language/language_file.h"
@@ -56,6 +61,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QMessageBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -186,6 +192,8 @@ MainWindow::MainWindow(AppSession& session, InterfaceTexts& texts, QWidget* pare
     openInEditor = [](const std::filesystem::path& path) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(fromPath(path)));
     };
+    m_phreeqc = new PhreeqcExchange(session, texts, this);
+    m_phreeqc->openInEditor = [this](const std::filesystem::path& path) { openInEditor(path); };
     setAcceptDrops(true);
     reviewImport = [this](io::ImportPlan& plan) {
         return reviewImportPlan(
@@ -460,6 +468,21 @@ void MainWindow::buildPanels()
     setCentralWidget(central);
 }
 
+void MainWindow::openListFile(const char* name, const char* firstLine)
+{
+    const std::filesystem::path file = m_session.programDirectory / name;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        // A new list file begins with a line that says what it holds.
+        if (auto written = io::writeTextLines(file, {firstLine}); !written) {
+            QMessageBox::warning(this, QString::fromLatin1(name),
+                                 QString::fromStdString(written.error().message));
+            return;
+        }
+    }
+    openInEditor(file);
+}
+
 void MainWindow::buildMenus()
 {
     m_fileMenu = menuBar()->addMenu(QStringLiteral("&Fichier"));
@@ -475,6 +498,7 @@ void MainWindow::buildMenus()
     templates->addAction(QStringLiteral("InterPolation entre 2 Points  "), this,
                          [this] { createTemplate(io::WorkbookTemplate::DriftCorrection); });
     m_fileMenu->addAction(QStringLiteral("Enregistrer sous..."), this, [this] { saveAs(); });
+    m_fileMenu->addAction(QStringLiteral("envoi vers Phreeq"), this, [this] { m_phreeqc->offer(); });
     QAction* quit =
         m_fileMenu->addAction(QStringLiteral("Quitter"), this, [this] { exitProgram(); });
     quit->setShortcut(QKeySequence(Qt::Key_F12));
@@ -495,6 +519,29 @@ void MainWindow::buildMenus()
                     [this] { m_grid->clearSelection(); });
     edit->addAction(QStringLiteral("Colonnes supplémentaires"), this,
                     [this] { m_controls->listColumns(); });
+    edit->addSeparator();
+    edit->addAction(QStringLiteral("Répertoire de WinPreeqc"), this, [this] {
+        QMessageBox::information(
+            this, QStringLiteral("WinPhreeq"),
+            QStringLiteral("  le fichier <rep_nom_winphreeqc.txt>\n  présent dans le répertoire ") +
+                fromPath(m_session.programDirectory) +
+                QStringLiteral("\ndevrait contenir le répertoire de WinPreeqc en 2ème ligne\n"
+                               "                 et le nom de l'exécutable en 3ème ligne"));
+        openListFile(io::kInteractivePhreeqcLocationFile,
+                     "PHREEQC interactif : ligne 2 son répertoire, ligne 3 son nom");
+    });
+    edit->addAction(QStringLiteral("Listes des indices de saturation à extraire de Phreeqc"), this,
+                    [this] {
+                        openListFile(io::kPhreeqcMineralsFile,
+                                     "' un minéral par ligne (Calcite, Gypsum ...) ; les lignes "
+                                     "commençant par ' sont ignorées");
+                    });
+    edit->addAction(QStringLiteral("Liste des élements supplémentaires à envoyer  vers Phreeqc"),
+                    this, [this] {
+                        openListFile(io::kPhreeqcElementsFile,
+                                     "' une colonne du tableau par ligne (Ba, Li ...) ; les lignes "
+                                     "commençant par ' sont ignorées");
+                    });
 
     m_optionsMenu = menuBar()->addMenu(QStringLiteral("&Options"));
     auto* size = new QActionGroup(this);
@@ -540,6 +587,12 @@ void MainWindow::buildMenus()
     }
     m_optionsMenu->addSeparator();
     m_tdsWithoutSiO2 = toggle(QStringLiteral("TDS sans SiO2"));
+    m_optionsMenu->addSeparator();
+    m_optionsMenu->addAction(QStringLiteral("Programme PHREEQC..."), this, [this] {
+        PhreeqcSettingsDialog dialog(m_session.programDirectory, m_phreeqc->phreeqcProgram(),
+                                     m_phreeqc->defaultDatabase(), this);
+        dialog.exec();
+    });
 
     connect(m_floatingHelp, &QAction::toggled, this,
             [this](bool on) { m_session.settings.floatingHelp = on; });

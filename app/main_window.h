@@ -53,6 +53,7 @@ class IrrigationWindow;
 class DiagramWindow;
 class GuiFeedback;
 class InterfaceTexts;
+class PhreeqcExchange;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -178,6 +179,7 @@ public:
     QAction* bigGridAction() const { return m_bigGrid; }
     QAction* scrollBarsAction() const { return m_scrollBars; }
     QLabel* floatingHelpPanel() const { return m_floatingHelpPanel; }
+    PhreeqcExchange* phreeqc() const { return m_phreeqc; }
     void setModified(bool modified);
 
     // Replaceable for tests: the file chosen in the open and save dialogs ("" for none), and
@@ -242,6 +244,8 @@ private:
     void setMinimumMode(bool minimum);
     void setSpreadsheetMode(io::SpreadsheetMode mode);
     void editParameters();
+    // Opens a list file of the program directory in the editor, made first when missing.
+    void openListFile(const char* name, const char* firstLine);
     void showAbout();
     engine::Answer ask(const QString& title, const QString& message, const QString& letters,
                        const QString& yesCaption = {}, const QString& noCaption = {});
@@ -257,6 +261,7 @@ private:
 
     AppSession& m_session;
     InterfaceTexts& m_texts;
+    PhreeqcExchange* m_phreeqc = nullptr;
     std::unique_ptr<GuiFeedback> m_feedback;
     std::unique_ptr<ConstantsWindow> m_constants;
     // A window of its own, not a child: it stays enabled while the table is set aside.

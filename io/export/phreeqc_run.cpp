@@ -79,12 +79,12 @@ fs::path findPhreeqc(const fs::path& configured, const fs::path& programDirector
 {
     if (!configured.empty())
         return platform::isExecutableFile(configured) ? configured : fs::path();
-    if (const char* fromEnvironment = std::getenv(kPhreeqcEnvironment);
-        fromEnvironment && *fromEnvironment && platform::isExecutableFile(fromEnvironment))
-        return fromEnvironment;
     if (fs::path named = programFromLocationFile(programDirectory, kPhreeqcLocationFile);
         platform::isExecutableFile(named))
         return named;
+    if (const char* fromEnvironment = std::getenv(kPhreeqcEnvironment);
+        fromEnvironment && *fromEnvironment && platform::isExecutableFile(fromEnvironment))
+        return fromEnvironment;
     if (!programDirectory.empty() && platform::isExecutableFile(programDirectory / "phreeqc"))
         return programDirectory / "phreeqc";
     return platform::findOnPath("phreeqc");

@@ -28,9 +28,9 @@ inline constexpr const char* kPhreeqcEnvironment = "VASQUELS_PHREEQC";
 std::filesystem::path programFromLocationFile(const std::filesystem::path& programDirectory,
                                               const char* fileName, bool* exists = nullptr);
 
-// The console PHREEQC: `configured` when not empty (the settings, --phreeqc); else
-// $VASQUELS_PHREEQC; else the program of "rep_nom_phreeqc.txt"; else "phreeqc" in the program
-// directory; else "phreeqc" on the PATH. Empty when none is an executable file.
+// The console PHREEQC: `configured` when not empty (--phreeqc); else the program of
+// "rep_nom_phreeqc.txt" (the window's choice); else $VASQUELS_PHREEQC; else "phreeqc" in the
+// program directory; else "phreeqc" on the PATH. Empty when none is an executable file.
 std::filesystem::path findPhreeqc(const std::filesystem::path& configured,
                                   const std::filesystem::path& programDirectory);
 

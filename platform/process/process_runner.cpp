@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <thread>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -254,6 +256,43 @@ ProcessOutcome runProcess(const ProcessRequest& request, const ProcessWatch& wat
         outcome.exitCode = WIFSIGNALED(status) ? WTERMSIG(status) : -1;
     }
     return outcome;
+}
+
+std::string startDetached(const ProcessRequest& request)
+{
+    if (!isExecutableFile(request.program))
+        return "<" + request.program.string() + "> n'existe pas ou n'est pas un programme exécutable";
+    std::vector<std::string> args;
+    args.push_back(request.program.string());
+    args.insert(args.end(), request.arguments.begin(), request.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (!request.workingDirectory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, request.workingDirectory.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, request.program.c_str(), &actions, &attributes,
+                                      argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0)
+        return std::strerror(spawned);
+    // The user's program outlives nothing of ours but must not stay a zombie when it ends.
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return {};
 }
 
 } // namespace vsq::platform

@@ -54,6 +54,11 @@ using ProcessWatch = std::function<bool(std::chrono::milliseconds elapsed)>;
 // window runs it on a worker thread.
 ProcessOutcome runProcess(const ProcessRequest& request, const ProcessWatch& watch = {});
 
+// Starts a program the user works in (an interactive PHREEQC) and does not wait for it: its own
+// session, standard input, output and error on /dev/null; it is reaped when it ends. Empty when
+// started, otherwise why not.
+std::string startDetached(const ProcessRequest& request);
+
 // True for an existing regular file this user may execute.
 bool isExecutableFile(const std::filesystem::path& path);
 

@@ -141,6 +141,20 @@ TEST_F(ProcessRunnerTest, OutputBeyondTheLimitIsReadAndDropped)
     EXPECT_EQ(outcome.standardError, "done\n");
 }
 
+TEST_F(ProcessRunnerTest, ADetachedProgramRunsInItsDirectoryWithoutBeingWaitedFor)
+{
+    auto request = shell("sleep 1; pwd > started.txt");
+    request.workingDirectory = m_dir;
+    EXPECT_EQ(vsq::platform::startDetached(request), "");
+    EXPECT_FALSE(fs::exists(m_dir / "started.txt")); // not waited for
+    for (int attempt = 0; attempt < 250 && !fs::exists(m_dir / "started.txt"); ++attempt)
+        ::usleep(20000);
+    ASSERT_TRUE(fs::exists(m_dir / "started.txt"));
+    ProcessRequest missing;
+    missing.program = m_dir / "missing";
+    EXPECT_NE(vsq::platform::startDetached(missing), "");
+}
+
 TEST(ProcessPath, FindsProgramsOnThePathOnly)
 {
     EXPECT_FALSE(findOnPath("sh").empty());
