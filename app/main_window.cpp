@@ -194,6 +194,8 @@ MainWindow::MainWindow(AppSession& session, InterfaceTexts& texts, QWidget* pare
     };
     m_phreeqc = new PhreeqcExchange(session, texts, this);
     m_phreeqc->openInEditor = [this](const std::filesystem::path& path) { openInEditor(path); };
+    connect(m_grid, &AnalysisGrid::phreeqcRequested, m_phreeqc,
+            [this](int row) { m_phreeqc->offer(row); });
     setAcceptDrops(true);
     reviewImport = [this](io::ImportPlan& plan) {
         return reviewImportPlan(

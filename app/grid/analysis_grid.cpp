@@ -424,7 +424,11 @@ void AnalysisGrid::setColumnForAll(int column)
         }
         return;
     } else {
-        return; // the rest belongs to PHREEQC
+        // Any other column: the PHREEQC exchange of the current analysis alone.
+        const int row = currentAnalysis();
+        if (row >= 1 && row <= m_session.document.table.analysisCount())
+            emit phreeqcRequested(row);
+        return;
     }
     if (answer != engine::Answer::Yes && answer != engine::Answer::No)
         return;

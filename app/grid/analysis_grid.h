@@ -70,6 +70,8 @@ signals:
     void cellsEdited();
     // The mouse moved over a column: its three help lines.
     void helpLinesChanged(const QStringList& lines);
+    // Right click on a column without a command of its own: PHREEQC for analysis `row`.
+    void phreeqcRequested(int row);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -92,7 +92,7 @@ void PhreeqcExchange::offer(std::optional<int> row)
             return QString::fromStdString(
                 std::string(engine::trimmed(table.cell(*row, table.findColumn(header)))));
         };
-        message = m_texts.text(167) + cell(engine::header::number) + QStringLiteral(" ") +
+        message = m_texts.text(167) + cell(engine::header::number) + QStringLiteral("\n\n") +
                   cell(engine::header::name);
     } else {
         message = m_texts.text(168) + QStringLiteral("\n\n") + m_texts.text(169);

@@ -5,6 +5,7 @@
 #include "support/app_test_support.h"
 
 #include "app/app_session.h"
+#include "app/grid/analysis_grid.h"
 #include "app/main_window.h"
 #include "app/phreeqc/phreeqc_exchange.h"
 #include "app/phreeqc/phreeqc_settings_dialog.h"
@@ -20,6 +21,7 @@
 #include "engine/document.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -213,6 +215,30 @@ private slots:
         QVERIFY(s.exchange->lastProblem().contains(QStringLiteral("éditeur")));
         const auto input = vsq::io::readFileBytes(s.opened[0]);
         QVERIFY(input && input->find("SOLUTION      2  GypsumSpring\r\n") == 0);
+    }
+
+    // A right click on a column without a command of its own offers the current analysis alone.
+    void aRightClickSendsTheCurrentAnalysisAlone()
+    {
+        Started s;
+        QVERIFY(s.exchange);
+        vsq::app::AnalysisGrid* grid = s.window->grid();
+        const int ca = s.startUp.session()->document.table.findColumn("Ca");
+        grid->setCurrentCell(5, ca);
+        const QModelIndex index = grid->model()->index(4, ca);
+        grid->scrollTo(index);
+        const QPoint at = grid->visualRect(index).center();
+        DialogAnswerer answers({'O'}); // "WinPhreeq"
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &event);
+        QCOMPARE(answers.answered(), 1);
+        QVERIFY2(answers.messages().front().contains(QStringLiteral("DolomiteSpring")),
+                 qPrintable(answers.messages().front()));
+        const auto input =
+            vsq::io::readFileBytes(s.directory.path() / vsq::io::kPhreeqcInputFile);
+        QVERIFY(input);
+        QVERIFY(input->find("SOLUTION      5  DolomiteSpring\r\n") == 0);
+        QVERIFY(input->find("SOLUTION", 1) == std::string::npos); // that one alone
     }
 
     void nothingMarkedIsSaid()
