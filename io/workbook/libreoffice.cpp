@@ -103,7 +103,7 @@ std::filesystem::path findSoffice(const std::filesystem::path& configured,
 engine::Result<std::filesystem::path>
 convertWithLibreOffice(const std::filesystem::path& workbook, const std::filesystem::path& soffice,
                        const std::filesystem::path& outDirectory, const std::string& format,
-                       std::chrono::seconds limit)
+                       std::chrono::seconds limit, const std::string& inputFilter)
 {
     const std::string name = workbook.string();
     if (soffice.empty())
@@ -126,6 +126,8 @@ convertWithLibreOffice(const std::filesystem::path& workbook, const std::filesys
                                      "--outdir",
                                      outDirectory.string(),
                                      absolute.string()};
+    if (!inputFilter.empty())
+        args.insert(args.begin() + 5, "--infilter=" + inputFilter);
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
