@@ -33,7 +33,10 @@ std::filesystem::path formattingPath(const ObservatoryCommand& command,
     return command.settings.parent_path() / settings.formattingWorkbook;
 }
 
-char letter(engine::Answer answer) { return static_cast<char>(answer); }
+char letter(engine::Answer answer)
+{
+    return static_cast<char>(answer);
+}
 
 } // namespace
 
@@ -59,8 +62,8 @@ int exportObservatory(const engine::Document& document, const ObservatoryCommand
         return fail(err, formatting.error().message);
 
     CliFeedback feedback(err, ::isatty(::fileno(err)) == 1);
-    auto plan = io::planObservatoryExport(document.table, *settings, *formatting,
-                                          document.fileName, &feedback);
+    auto plan = io::planObservatoryExport(document.table, *settings, *formatting, document.fileName,
+                                          &feedback);
     feedback.finishProgress();
     if (!plan)
         return fail(err, plan.error().message);
@@ -111,8 +114,8 @@ int exportObservatory(const engine::Document& document, const ObservatoryCommand
         return fail(err, written.error().message);
     std::fprintf(out, "3 fichiers générés dans %s\n", directory.c_str());
     for (const io::DeliveryFile& file : plan->files)
-        std::fprintf(out, "%s : %d lignes (%d de données)\n",
-                     file.path.filename().string().c_str(), file.lines, file.dataLines);
+        std::fprintf(out, "%s : %d lignes (%d de données)\n", file.path.filename().string().c_str(),
+                     file.lines, file.dataLines);
     if (!plan->duplicatesReport.empty())
         std::fprintf(out, "%s : %zu doublon(s)\n", plan->duplicatesFile.filename().string().c_str(),
                      plan->duplicates.size());

@@ -9,11 +9,14 @@ namespace vsq::io {
 
 namespace {
 
-constexpr size_t kDateLength = 10;   // "2015-03-02", "02/03/2015"
-constexpr size_t kTimeLength = 8;    // "10:30:00"
+constexpr size_t kDateLength = 10; // "2015-03-02", "02/03/2015"
+constexpr size_t kTimeLength = 8;  // "10:30:00"
 constexpr std::string_view kMidnight = "00:00:00";
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // An hour or a minute on two digits: "00" for none, "0" before a single digit.
 std::string twoDigits(std::string_view text)

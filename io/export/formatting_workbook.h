@@ -51,16 +51,16 @@ struct ObservatoryStation {
 };
 
 struct ObservatoryFormatting {
-    std::string path;                          // the workbook, for messages
-    std::vector<std::string> lines;            // the sheet, one tab-separated line per row
-    std::vector<std::string> parameterHeader;  // the first line of "#TABLEAU", as fields
+    std::string path;                         // the workbook, for messages
+    std::vector<std::string> lines;           // the sheet, one tab-separated line per row
+    std::vector<std::string> parameterHeader; // the first line of "#TABLEAU", as fields
     std::vector<ObservatoryParameter> parameters;
-    FormattingLine chemicalHeader;             // "#MESURES", line 1
-    FormattingLine samplingHeader;             // "#ECHANTILLONS", line 5
-    FormattingLine flowHeader;                 // "#DEBITS", line 3
-    std::string flowMethod = "manual";         // "#DEBITS", field 2 of line 4 when not empty
-    int flowMethodRow = 0;                     // its sheet row, 0 for the default
-    std::vector<ObservatoryStation> stations;  // "#ALTITUDES"
+    FormattingLine chemicalHeader;            // "#MESURES", line 1
+    FormattingLine samplingHeader;            // "#ECHANTILLONS", line 5
+    FormattingLine flowHeader;                // "#DEBITS", line 3
+    std::string flowMethod = "manual";        // "#DEBITS", field 2 of line 4 when not empty
+    int flowMethodRow = 0;                    // its sheet row, 0 for the default
+    std::vector<ObservatoryStation> stations; // "#ALTITUDES"
 };
 
 // Splits the rows of a sheet (cells from column A) into the sections. A section begins after

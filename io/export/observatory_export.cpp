@@ -35,9 +35,9 @@ constexpr std::string_view kTimeColumns = "Date, Heure, Minute";
 struct Origin {
     enum class Source { Table, Workbook, Settings, DataFileName };
     Source source = Source::Table;
-    int row = 0;                // the analysis, or the workbook's row
-    std::string_view column;    // the table column, or the settings key
-    int workbookColumn = 0;     // 1-based, for a workbook cell
+    int row = 0;             // the analysis, or the workbook's row
+    std::string_view column; // the table column, or the settings key
+    int workbookColumn = 0;  // 1-based, for a workbook cell
 
     std::string describe() const
     {
@@ -120,7 +120,10 @@ Origin tableOrigin(int row, std::string_view column)
     return {Origin::Source::Table, row, column, 0};
 }
 
-Origin settingsOrigin(std::string_view key) { return {Origin::Source::Settings, 0, key, 0}; }
+Origin settingsOrigin(std::string_view key)
+{
+    return {Origin::Source::Settings, 0, key, 0};
+}
 
 Origin workbookOrigin(int row, int column = 0)
 {
@@ -169,8 +172,8 @@ struct Columns {
         AnalysisFields fields;
         fields.name = engine::trimmed(table.cell(row, name));
         fields.label = engine::trimmed(table.cell(row, label));
-        fields.when = deliveryDateTime(table.cell(row, date), table.cell(row, hour),
-                                       table.cell(row, minute));
+        fields.when =
+            deliveryDateTime(table.cell(row, date), table.cell(row, hour), table.cell(row, minute));
         fields.flow = withDecimalPoint(engine::trimmed(table.cell(row, flow)));
         return fields;
     }
@@ -194,8 +197,8 @@ public:
         ++m_done;
         if (!m_feedback || m_total <= 0)
             return;
-        const int percent = static_cast<int>(std::lround(100.0 * static_cast<double>(m_done) /
-                                                         static_cast<double>(m_total)));
+        const int percent = static_cast<int>(
+            std::lround(100.0 * static_cast<double>(m_done) / static_cast<double>(m_total)));
         if (percent == m_percent)
             return;
         m_percent = percent;
@@ -254,7 +257,10 @@ std::string fieldCountNotice(const DeliveryFile& file, const FormattingLine& hea
 }
 
 // The file's bytes: Windows-1252, or UTF-8 when a character has no place in it.
-std::string deliveryBytes(std::string_view text) { return settingsFileBytes(text, Encoding::Windows1252); }
+std::string deliveryBytes(std::string_view text)
+{
+    return settingsFileBytes(text, Encoding::Windows1252);
+}
 
 bool writtenAsUtf8(std::string_view text)
 {
@@ -302,48 +308,34 @@ int ObservatoryPlan::totalLines() const
     return total;
 }
 
-Result<ObservatoryPlan> planObservatoryExport(const AnalysisTable& table,
-                                              const ObservatorySettings& settings,
-                                              const ObservatoryFormatting& formatting,
-                                              const std::string& sourceName,
-                                              engine::Feedback* feedback)
+namespace {
+
+// What the writing of the three files shares.
+struct Pass {
+    const AnalysisTable& table;
+    const ObservatorySettings& settings;
+    const ObservatoryFormatting& formatting;
+    const Columns& columns;
+    const std::string& source;
+    Progress& progress;
+    std::vector<UnsafeValue>& unsafe;
+    std::set<std::string>& seen; // places already listed as unsafe
+
+    Origin site() const { return settingsOrigin(settingsKey(&ObservatorySettings::site)); }
+    static Origin fixed() { return {Origin::Source::DataFileName, 0, {}, 0}; }
+};
+
+// A parameter of the workbook and the table column it reads.
+struct ColumnParameter {
+    const ObservatoryParameter* parameter;
+    int column;
+};
+
+// The questions on the table's columns: no "Libellé" or fewer than analyses, no "Débit", no
+// "Heure" or "Minute" column.
+void checkColumns(ObservatoryPlan& plan, const AnalysisTable& table, const Columns& columns)
 {
-    ObservatoryPlan plan;
-    plan.prefix = settings.outputPrefix;
-    plan.directory = settings.outputDirectory;
-    plan.sourceName = std::filesystem::path(sourceName).filename().string();
-    plan.analyses = table.analysisCount();
-    plan.parameters = static_cast<int>(formatting.parameters.size());
-    const std::string& source = plan.sourceName;
     const int n = plan.analyses;
-
-    if (engine::trimmed(settings.outputDirectory).empty())
-        return Error::fileUnwritable(std::string(kObservatorySettingsFile),
-                                     "le répertoire de sortie n'est pas donné");
-    // The prefix names files inside D: a "/" would put them elsewhere.
-    if (!plainFileName(plan.prefix))
-        return Error::fileUnwritable(plan.prefix,
-                                     "le préfixe des fichiers doit être un nom de fichier, sans "
-                                     "« / » ni répertoire");
-    if (n <= 0) {
-        Error error = Error::nothingToSave(plan.prefix, source);
-        error.message = std::string(kNoAnalysesMessage);
-        return error;
-    }
-    if (auto r = requireHeader(formatting, formatting.chemicalHeader, kChemicalMarker, 1); !r)
-        return r.error();
-    if (auto r = requireHeader(formatting, formatting.samplingHeader, kSamplingMarker, 5); !r)
-        return r.error();
-    if (auto r = requireHeader(formatting, formatting.flowHeader, kFlowMarker, 3); !r)
-        return r.error();
-
-    const Columns columns(table);
-
-    // The period the prefix names against the one of the data file.
-    if (digitsOf(plan.prefix) != digitsOf(source))
-        plan.checks.push_back(periodQuestion(plan.prefix, source));
-
-    // The columns the database needs.
     int labels = 0;
     int flows = 0;
     for (int row = 1; row <= n; ++row) {
@@ -353,16 +345,20 @@ Result<ObservatoryPlan> planObservatoryExport(const AnalysisTable& table,
             ++flows;
     }
     if (labels == 0)
-        plan.checks.push_back(noLabelsQuestion(source));
+        plan.checks.push_back(noLabelsQuestion(plan.sourceName));
     else if (labels < n)
-        plan.checks.push_back(fewerLabelsQuestion(source, labels, n));
+        plan.checks.push_back(fewerLabelsQuestion(plan.sourceName, labels, n));
     if (flows == 0)
-        plan.checks.push_back(noFlowsQuestion(source));
+        plan.checks.push_back(noFlowsQuestion(plan.sourceName));
     if (columns.hour < 0 || columns.minute < 0)
-        plan.checks.push_back(noTimeColumnsQuestion(source));
+        plan.checks.push_back(noTimeColumnsQuestion(plan.sourceName));
+}
 
-    // The "Libellé" is the sample's identifier in the database: it must be unique, letter case
-    // ignored. An analysis without one is counted above, not here.
+// The "Libellé" is the sample's identifier in the database: it must be unique, letter case
+// ignored. An analysis without one is counted by the column checks, not here.
+void checkDuplicates(ObservatoryPlan& plan, const AnalysisTable& table, const Columns& columns)
+{
+    const int n = plan.analyses;
     plan.notices.emplace_back(kUniquenessNotice);
     std::unordered_map<std::string, int> firstRows;
     for (int row = 1; row <= n; ++row) {
@@ -388,141 +384,194 @@ Result<ObservatoryPlan> planObservatoryExport(const AnalysisTable& table,
         plan.checks.push_back(duplicatesQuestion(duplicates, n));
     }
     plan.checks.push_back(generateQuestion(uniquenessVerdict(duplicates), n, plan.parameters));
+}
 
-    // The three files.
+// One line per analysis and parameter with a value: site, "Nom", "Libellé", field 2, the
+// value, fields 3 and 4, an empty field, fields 5 to 7, the data file's name, an empty field.
+void writeChemical(const Pass& pass, DeliveryFile& file,
+                   const std::vector<ColumnParameter>& parameters)
+{
+    LineBuilder out(file, pass.unsafe, pass.seen);
+    writeHead(out, pass.settings, pass.formatting.chemicalHeader, true);
+    const int n = pass.table.analysisCount();
+    for (int row = 1; row <= n; ++row) {
+        const AnalysisFields a = pass.columns.of(pass.table, row);
+        for (const auto& [parameter, column] : parameters) {
+            const std::string value =
+                withDecimalPoint(engine::firstField(pass.table.cell(row, column)));
+            if (value.empty())
+                continue;
+            const ObservatoryParameter& p = *parameter;
+            // Field f (0-based) of the parameter's line in the workbook.
+            const auto text = [&](size_t f) {
+                out.field(p.fields[f], workbookOrigin(p.sheetRow, static_cast<int>(f) + 1));
+            };
+            out.field(pass.settings.site, pass.site());
+            out.field(a.name, tableOrigin(row, header::name));
+            out.field(a.label, tableOrigin(row, header::label));
+            text(1);
+            out.field(value, tableOrigin(row, p.column()));
+            text(2);
+            text(3);
+            out.field({}, Pass::fixed());
+            text(4);
+            text(5);
+            text(6);
+            out.field(pass.source, Pass::fixed());
+            out.field({}, Pass::fixed());
+            out.endLine(true);
+        }
+        pass.progress.step();
+    }
+}
+
+// One line per analysis: site, "Nom", the station's altitude, "ground gallery", "0", "0",
+// "Libellé", "water", date, time, "manual", three empty fields, the data file's name.
+// `dateShapes` receives the shapes of the dates written, with the first analysis of each.
+void writeSampling(const Pass& pass, DeliveryFile& file, std::map<std::string, int>& dateShapes)
+{
+    std::unordered_map<std::string, const ObservatoryStation*> stations;
+    for (const ObservatoryStation& station : pass.formatting.stations)
+        stations.emplace(engine::toUpper(engine::trimmed(station.name)), &station);
+    LineBuilder out(file, pass.unsafe, pass.seen);
+    writeHead(out, pass.settings, pass.formatting.samplingHeader, true);
+    const int n = pass.table.analysisCount();
+    for (int row = 1; row <= n; ++row) {
+        const AnalysisFields a = pass.columns.of(pass.table, row);
+        const auto station = stations.find(engine::toUpper(a.name));
+        out.field(pass.settings.site, pass.site());
+        out.field(a.name, tableOrigin(row, header::name));
+        if (station != stations.end())
+            out.field(station->second->altitude, workbookOrigin(station->second->sheetRow, 2));
+        else
+            out.field({}, Pass::fixed());
+        for (std::string_view fixed : {"ground gallery", "0", "0"})
+            out.field(fixed, Pass::fixed());
+        out.field(a.label, tableOrigin(row, header::label));
+        out.field("water", Pass::fixed());
+        out.field(a.when.date, tableOrigin(row, header::date));
+        out.field(a.when.time, tableOrigin(row, kTimeColumns));
+        out.field("manual", Pass::fixed());
+        for (int empty = 0; empty < 3; ++empty)
+            out.field({}, Pass::fixed());
+        out.field(pass.source, Pass::fixed());
+        out.endLine(true);
+        if (!a.when.date.empty())
+            dateShapes.emplace(dateShape(a.when.date), row);
+        pass.progress.step();
+    }
+}
+
+// One line per analysis with a "Débit": site, "Nom", date, time, the flow method, the flow.
+void writeFlow(const Pass& pass, DeliveryFile& file)
+{
+    LineBuilder out(file, pass.unsafe, pass.seen);
+    writeHead(out, pass.settings, pass.formatting.flowHeader, false);
+    const Origin method = workbookOrigin(pass.formatting.flowMethodRow, 2);
+    const int n = pass.table.analysisCount();
+    for (int row = 1; row <= n; ++row) {
+        const AnalysisFields a = pass.columns.of(pass.table, row);
+        if (!a.flow.empty()) {
+            out.field(pass.settings.site, pass.site());
+            out.field(a.name, tableOrigin(row, header::name));
+            out.field(a.when.date, tableOrigin(row, header::date));
+            out.field(a.when.time, tableOrigin(row, kTimeColumns));
+            out.field(pass.formatting.flowMethod, method);
+            out.field(a.flow, tableOrigin(row, header::flow));
+            out.endLine(true);
+        }
+        pass.progress.step();
+    }
+}
+
+} // namespace
+
+Result<ObservatoryPlan> planObservatoryExport(const AnalysisTable& table,
+                                              const ObservatorySettings& settings,
+                                              const ObservatoryFormatting& formatting,
+                                              const std::string& sourceName,
+                                              engine::Feedback* feedback)
+{
+    ObservatoryPlan plan;
+    plan.prefix = settings.outputPrefix;
+    plan.directory = settings.outputDirectory;
+    plan.sourceName = std::filesystem::path(sourceName).filename().string();
+    plan.analyses = table.analysisCount();
+    plan.parameters = static_cast<int>(formatting.parameters.size());
+    const std::string& source = plan.sourceName;
+
+    if (engine::trimmed(settings.outputDirectory).empty())
+        return Error::fileUnwritable(std::string(kObservatorySettingsFile),
+                                     "le répertoire de sortie n'est pas donné");
+    // The prefix names files inside D: a "/" would put them elsewhere.
+    if (!plainFileName(plan.prefix))
+        return Error::fileUnwritable(plan.prefix,
+                                     "le préfixe des fichiers doit être un nom de fichier, sans "
+                                     "« / » ni répertoire");
+    if (plan.analyses <= 0) {
+        Error error = Error::nothingToSave(plan.prefix, source);
+        error.message = std::string(kNoAnalysesMessage);
+        return error;
+    }
+    if (auto r = requireHeader(formatting, formatting.chemicalHeader, kChemicalMarker, 1); !r)
+        return r.error();
+    if (auto r = requireHeader(formatting, formatting.samplingHeader, kSamplingMarker, 5); !r)
+        return r.error();
+    if (auto r = requireHeader(formatting, formatting.flowHeader, kFlowMarker, 3); !r)
+        return r.error();
+
+    const Columns columns(table);
+    // The period the prefix names against the one of the data file.
+    if (digitsOf(plan.prefix) != digitsOf(source))
+        plan.checks.push_back(periodQuestion(plan.prefix, source));
+    checkColumns(plan, table, columns);
+    checkDuplicates(plan, table, columns);
+
     const std::array<DeliveryKind, 3> kinds = {DeliveryKind::Chemical, DeliveryKind::Sampling,
                                                DeliveryKind::Flow};
     for (size_t k = 0; k < kinds.size(); ++k) {
         plan.files[k].kind = kinds[k];
         plan.files[k].path = plan.directory / deliveryFileName(plan.prefix, kinds[k]);
     }
-    DeliveryFile& chemical = plan.files[0];
-    DeliveryFile& sampling = plan.files[1];
-    DeliveryFile& flow = plan.files[2];
-    std::set<std::string> seen;
-    const Origin siteOrigin = settingsOrigin(settingsKey(&ObservatorySettings::site));
-    const Origin sourceOrigin{Origin::Source::DataFileName, 0, {}, 0};
-    Progress progress(feedback, n);
-
     // The parameters whose column exists; the others write nothing.
-    std::vector<std::pair<const ObservatoryParameter*, int>> parameters;
+    std::vector<ColumnParameter> parameters;
     for (const ObservatoryParameter& parameter : formatting.parameters) {
         const int column = table.findColumn(parameter.column());
         if (column >= 0)
-            parameters.emplace_back(&parameter, column);
+            parameters.push_back({&parameter, column});
         else
             plan.notices.push_back("paramètre <" + parameter.column() + "> (classeur, ligne " +
                                    std::to_string(parameter.sheetRow) +
                                    ") : pas de colonne de ce nom dans le tableau, rien n'est écrit "
                                    "pour lui");
     }
-
-    {
-        LineBuilder out(chemical, plan.unsafeValues, seen);
-        writeHead(out, settings, formatting.chemicalHeader, true);
-        for (int row = 1; row <= n; ++row) {
-            const AnalysisFields a = columns.of(table, row);
-            for (const auto& [parameter, column] : parameters) {
-                const std::string value =
-                    withDecimalPoint(engine::firstField(table.cell(row, column)));
-                if (value.empty())
-                    continue;
-                const ObservatoryParameter& p = *parameter;
-                // Field f (0-based) of the parameter's line in the workbook.
-                const auto text = [&](size_t f) {
-                    out.field(p.fields[f], workbookOrigin(p.sheetRow, static_cast<int>(f) + 1));
-                };
-                out.field(settings.site, siteOrigin);
-                out.field(a.name, tableOrigin(row, header::name));
-                out.field(a.label, tableOrigin(row, header::label));
-                text(1);
-                out.field(value, tableOrigin(row, p.column()));
-                text(2);
-                text(3);
-                out.field({}, sourceOrigin);
-                text(4);
-                text(5);
-                text(6);
-                out.field(source, sourceOrigin);
-                out.field({}, sourceOrigin);
-                out.endLine(true);
-            }
-            progress.step();
-        }
-    }
-
-    std::unordered_map<std::string, const ObservatoryStation*> stations;
-    for (const ObservatoryStation& station : formatting.stations)
-        stations.emplace(engine::toUpper(engine::trimmed(station.name)), &station);
+    Progress progress(feedback, plan.analyses);
+    std::set<std::string> seen;
+    const Pass pass{table,  settings, formatting,        columns,
+                    source, progress, plan.unsafeValues, seen};
     std::map<std::string, int> dateShapes; // shape -> first analysis written with it
-    {
-        LineBuilder out(sampling, plan.unsafeValues, seen);
-        writeHead(out, settings, formatting.samplingHeader, true);
-        for (int row = 1; row <= n; ++row) {
-            const AnalysisFields a = columns.of(table, row);
-            const auto station = stations.find(engine::toUpper(a.name));
-            out.field(settings.site, siteOrigin);
-            out.field(a.name, tableOrigin(row, header::name));
-            if (station != stations.end())
-                out.field(station->second->altitude, workbookOrigin(station->second->sheetRow, 2));
-            else
-                out.field({}, sourceOrigin);
-            for (std::string_view fixed : {"ground gallery", "0", "0"})
-                out.field(fixed, sourceOrigin);
-            out.field(a.label, tableOrigin(row, header::label));
-            out.field("water", sourceOrigin);
-            out.field(a.when.date, tableOrigin(row, header::date));
-            out.field(a.when.time, tableOrigin(row, kTimeColumns));
-            out.field("manual", sourceOrigin);
-            for (int empty = 0; empty < 3; ++empty)
-                out.field({}, sourceOrigin);
-            out.field(source, sourceOrigin);
-            out.endLine(true);
-            if (!a.when.date.empty())
-                dateShapes.emplace(dateShape(a.when.date), row);
-            progress.step();
-        }
-    }
+    writeChemical(pass, plan.files[0], parameters);
+    writeSampling(pass, plan.files[1], dateShapes);
+    writeFlow(pass, plan.files[2]);
 
-    {
-        LineBuilder out(flow, plan.unsafeValues, seen);
-        writeHead(out, settings, formatting.flowHeader, false);
-        const Origin methodOrigin = workbookOrigin(formatting.flowMethodRow, 2);
-        for (int row = 1; row <= n; ++row) {
-            const AnalysisFields a = columns.of(table, row);
-            if (!a.flow.empty()) {
-                out.field(settings.site, siteOrigin);
-                out.field(a.name, tableOrigin(row, header::name));
-                out.field(a.when.date, tableOrigin(row, header::date));
-                out.field(a.when.time, tableOrigin(row, kTimeColumns));
-                out.field(formatting.flowMethod, methodOrigin);
-                out.field(a.flow, tableOrigin(row, header::flow));
-                out.endLine(true);
-            }
-            progress.step();
-        }
-        if (flow.dataLines == 0)
-            plan.notices.push_back(noFlowNotice(flow.path.filename().string(), source));
-    }
-
+    if (plan.files[2].dataLines == 0)
+        plan.notices.push_back(noFlowNotice(plan.files[2].path.filename().string(), source));
     // The database takes the dates as written; one delivery with dates of several shapes
     // ('2015-03-02' from an ISO date beside '02/03/2015') is pointed out, not converted.
     if (dateShapes.size() > 1) {
         std::string shapes;
         for (const auto& [shape, row] : dateShapes)
-            shapes += (shapes.empty() ? "" : ", ") + shape + " (analyse " + std::to_string(row) +
-                      ")";
+            shapes +=
+                (shapes.empty() ? "" : ", ") + shape + " (analyse " + std::to_string(row) + ")";
         plan.notices.push_back("les dates de ces fichiers ont plusieurs formes, écrites telles "
                                "qu'elles sont dans le tableau : " +
                                shapes);
     }
-    const std::array<std::pair<const FormattingLine*, int>, 3> headers = {
-        std::pair{&formatting.chemicalHeader, kChemicalFields},
-        std::pair{&formatting.samplingHeader, kSamplingFields},
-        std::pair{&formatting.flowHeader, kFlowFields}};
+    const std::array<int, 3> fields = {kChemicalFields, kSamplingFields, kFlowFields};
+    const std::array<const FormattingLine*, 3> headers = {
+        &formatting.chemicalHeader, &formatting.samplingHeader, &formatting.flowHeader};
     for (size_t k = 0; k < plan.files.size(); ++k) {
-        if (std::string notice = fieldCountNotice(plan.files[k], *headers[k].first,
-                                                  headers[k].second);
+        if (std::string notice = fieldCountNotice(plan.files[k], *headers[k], fields[k]);
             !notice.empty())
             plan.notices.push_back(std::move(notice));
         if (writtenAsUtf8(plan.files[k].text))
@@ -557,7 +606,8 @@ Result<void> refuseUnsafeValues(const ObservatoryPlan& plan)
         return {};
     std::vector<std::string> cells;
     for (const UnsafeValue& v : plan.unsafeValues) {
-        std::string shown = engine::replaceAll(engine::replaceAll(v.value, "\r", "\\r"), "\n", "\\n");
+        std::string shown =
+            engine::replaceAll(engine::replaceAll(v.value, "\r", "\\r"), "\n", "\\n");
         cells.push_back(v.where + " : <" + shown + ">");
     }
     return Error::unsafeValues((plan.directory / (plan.prefix + "_*.CSV")).string(), cells);

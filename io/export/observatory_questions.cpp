@@ -15,7 +15,10 @@ ObservatoryQuestion question(Kind kind, std::string text,
     return ObservatoryQuestion{kind, std::move(text), proceed};
 }
 
-std::string number(long long n) { return std::to_string(n); }
+std::string number(long long n)
+{
+    return std::to_string(n);
+}
 
 } // namespace
 

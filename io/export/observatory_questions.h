@@ -25,7 +25,7 @@ enum class ObservatoryQuestionKind {
 
 struct ObservatoryQuestion {
     ObservatoryQuestionKind kind = ObservatoryQuestionKind::Generate;
-    std::string text;                            // the question as the dialog shows it
+    std::string text;                             // the question as the dialog shows it
     engine::Answer proceed = engine::Answer::Yes; // the answer that goes on ("Non" for duplicates)
 
     // The last question, which only confirms the user's own request: a command line that was

@@ -23,21 +23,19 @@ void append(Rows& to, const Rows& rows)
 WorkbookSheet observatoryTemplateSheet()
 {
     Rows rows;
-    append(rows,
-           {{std::string(kParametersMarker)},
-            {"colonne Vasquels", "paramètre", "unité", "code remarque", "méthode", "laboratoire",
-             "fraction"},
-            {"Ca", "calcium", "mg/L", "1", "ICP-OES", "laboratoire", "eau filtrée"},
-            {"Mg", "magnesium", "mg/L", "1", "ICP-OES", "laboratoire", "eau filtrée"},
-            {"Na", "sodium", "mg/L", "1", "ICP-OES", "laboratoire", "eau filtrée"},
-            {"K", "potassium", "mg/L", "1", "ICP-OES", "laboratoire", "eau filtrée"},
-            {"HCO3", "bicarbonate", "mg/L", "1", "titration", "laboratoire", "eau brute"},
-            {"Cl", "chloride", "mg/L", "1", "chromatographie ionique", "laboratoire",
-             "eau filtrée"},
-            {"SO4", "sulfate", "mg/L", "1", "chromatographie ionique", "laboratoire",
-             "eau filtrée"},
-            {"NO3", "nitrate", "mg/L", "1", "chromatographie ionique", "laboratoire",
-             "eau filtrée"}});
+    append(
+        rows,
+        {{std::string(kParametersMarker)},
+         {"colonne Vasquels", "paramètre", "unité", "code remarque", "méthode", "laboratoire",
+          "fraction"},
+         {"Ca", "calcium", "mg/L", "1", "ICP-OES", "laboratoire", "eau filtrée"},
+         {"Mg", "magnesium", "mg/L", "1", "ICP-OES", "laboratoire", "eau filtrée"},
+         {"Na", "sodium", "mg/L", "1", "ICP-OES", "laboratoire", "eau filtrée"},
+         {"K", "potassium", "mg/L", "1", "ICP-OES", "laboratoire", "eau filtrée"},
+         {"HCO3", "bicarbonate", "mg/L", "1", "titration", "laboratoire", "eau brute"},
+         {"Cl", "chloride", "mg/L", "1", "chromatographie ionique", "laboratoire", "eau filtrée"},
+         {"SO4", "sulfate", "mg/L", "1", "chromatographie ionique", "laboratoire", "eau filtrée"},
+         {"NO3", "nitrate", "mg/L", "1", "chromatographie ionique", "laboratoire", "eau filtrée"}});
     append(rows, {{std::string(kChemicalMarker)},
                   {"site_name;station_name;sample_ID;parameter;value;unit;remark_code;"
                    "detection_limit;method;laboratory;fraction;source_file;comment"}});
@@ -53,9 +51,7 @@ WorkbookSheet observatoryTemplateSheet()
                   {"ligne 2 : séparateurs seuls"},
                   {"site_name;station_name;date;time;method;flow"},
                   {"méthode de jaugeage", "manual"}});
-    append(rows, {{std::string(kAltitudesMarker)},
-                  {"Source du Lez", "65"},
-                  {"Forage F1", "120"}});
+    append(rows, {{std::string(kAltitudesMarker)}, {"Source du Lez", "65"}, {"Forage F1", "120"}});
     WorkbookSheet sheet;
     sheet.name = "Formatage";
     sheet.rows = std::move(rows);

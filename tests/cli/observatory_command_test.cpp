@@ -114,7 +114,10 @@ struct Delivery {
     }
 };
 
-long semicolons(const std::string& line) { return std::count(line.begin(), line.end(), ';'); }
+long semicolons(const std::string& line)
+{
+    return std::count(line.begin(), line.end(), ';');
+}
 
 bool contains(const std::vector<std::string>& lines, const std::string& line)
 {
@@ -151,8 +154,8 @@ TEST_P(CliObservatoryExample, WritesTheThreeFiles)
     EXPECT_EQ(flow[2], test::kFlowHeader);
 
     const std::string source = "analyses_2015-2016.txt";
-    EXPECT_TRUE(contains(chemical, "Lez;Source A;S1;calcium;40.1;mg/L;1;;ICP;LHE;filtrée;" +
-                                       source + ";"));
+    EXPECT_TRUE(
+        contains(chemical, "Lez;Source A;S1;calcium;40.1;mg/L;1;;ICP;LHE;filtrée;" + source + ";"));
     EXPECT_TRUE(contains(sampling, "Lez;Source A;65;ground gallery;0;0;S1;water;2015-03-02;"
                                    "10:30:00;manual;;;;" +
                                        source));
@@ -171,10 +174,9 @@ TEST_P(CliObservatoryExample, WritesTheThreeFiles)
     EXPECT_NE(run.err.find("2\ts1\t existe déjà en ligne \t1"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("-> réponse : N"), std::string::npos) << run.err;
     EXPECT_EQ(delivery.lines(kDuplicates),
-              (std::vector<std::string>{"Test d'index unique : doublon(s) suivant(s).... ",
-                                        "3 analyses  => 1 doublon(s)", "",
-                                        "Ligne\tLibellé\tobs\tdoublon",
-                                        "2\ts1\t existe déjà en ligne \t1"}));
+              (std::vector<std::string>{
+                  "Test d'index unique : doublon(s) suivant(s).... ", "3 analyses  => 1 doublon(s)",
+                  "", "Ligne\tLibellé\tobs\tdoublon", "2\ts1\t existe déjà en ligne \t1"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Workbooks, CliObservatoryExample,
@@ -208,8 +210,7 @@ TEST(CliObservatory, DryRunChecksEverythingAndWritesNothing)
         << run.out;
     EXPECT_NE(run.out.find(kSampling + " : 8 lignes (3 de données)"), std::string::npos);
     EXPECT_NE(run.out.find(kFlow + " : 5 lignes (2 de données)"), std::string::npos);
-    EXPECT_NE(run.out.find("23 lignes au total ; rien n'est écrit (--dry-run)"),
-              std::string::npos);
+    EXPECT_NE(run.out.find("23 lignes au total ; rien n'est écrit (--dry-run)"), std::string::npos);
     EXPECT_FALSE(fs::exists(delivery.out));
 }
 
@@ -304,8 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"SemicolonInAName",
                  [](Delivery& s) {
                      s.analyses = s.dir.write("analyses_2015-2016.txt",
-                                              engine::replaceAll(kAnalyses, "Puits C",
-                                                                 "Puits;C"));
+                                              engine::replaceAll(kAnalyses, "Puits C", "Puits;C"));
                  },
                  "tableau, analyse 3, colonne « Nom » : <Puits;C>"},
         BadInput{"SemicolonInAWorkbookText",

@@ -37,11 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"NoHourNoMinute", "02/03/2015", "", "", "02/03/2015", "00:00:00"},
         DateCase{"SpacesAroundCells", " 02/03/2015 ", " 7 ", " 3 ", "02/03/2015", "07:03:00"},
         // A date with a time of its own ("02/03/2015 10:30:00"): the time is taken from it.
-        DateCase{"DateWithTimeOfDay", "02/03/2015 10:30:00", "9", "0", "02/03/2015",
-                 "10:30:00"},
+        DateCase{"DateWithTimeOfDay", "02/03/2015 10:30:00", "9", "0", "02/03/2015", "10:30:00"},
         // Only two ":" make a time; one ":" leaves the date alone.
-        DateCase{"OneColonIsNoTime", "02/03/2015 10:30", "8", "15", "02/03/2015 10:30",
-                 "08:15:00"},
+        DateCase{"OneColonIsNoTime", "02/03/2015 10:30", "8", "15", "02/03/2015 10:30", "08:15:00"},
         // A midnight part that no rule took (three ":") is cut from the date.
         DateCase{"MidnightCut", "02/03/2015 00:00:00:00", "6", "", "02/03/2015", "06:00:00"},
         DateCase{"EmptyDate", "", "", "", "", "00:00:00"}),

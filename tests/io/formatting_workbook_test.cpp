@@ -19,7 +19,10 @@ namespace {
 using engine::ErrorCause;
 using test::TempDir;
 
-long semicolons(const std::string& text) { return std::count(text.begin(), text.end(), ';'); }
+long semicolons(const std::string& text)
+{
+    return std::count(text.begin(), text.end(), ';');
+}
 
 // What every reading of the example sheet must give, whoever made the workbook.
 void expectExampleSections(const ObservatoryFormatting& f)
@@ -27,8 +30,8 @@ void expectExampleSections(const ObservatoryFormatting& f)
     ASSERT_EQ(f.parameters.size(), 3u);
     EXPECT_EQ(f.parameterHeader.at(0), "colonne");
     EXPECT_EQ(f.parameters[0].sheetRow, 5);
-    const std::array<std::string, 7> calcium = {"Ca", "calcium", "mg/L", "1",
-                                                "ICP", "LHE", "filtrée"};
+    const std::array<std::string, 7> calcium = {"Ca",  "calcium", "mg/L",   "1",
+                                                "ICP", "LHE",     "filtrée"};
     EXPECT_EQ(f.parameters[0].fields, calcium);
     EXPECT_EQ(f.parameters[1].column(), "Mg");
     EXPECT_EQ(f.parameters[2].column(), "Turbidité");
@@ -102,9 +105,8 @@ TEST(FormattingWorkbook, HeaderTypedOneNamePerCellIsJoinedBySemicolons)
 
 TEST(FormattingWorkbook, SamplingHeaderIsTheFifthLineOfItsSection)
 {
-    const engine::TextGrid rows = {{"#TABLEAU"}, {"colonne"}, {},      {"#ECHANTILLONS"},
-                                   {"1"},        {"2"},       {"3"},   {"4"},
-                                   {"h;e;a;d"}};
+    const engine::TextGrid rows = {{"#TABLEAU"}, {"colonne"}, {},    {"#ECHANTILLONS"}, {"1"},
+                                   {"2"},        {"3"},       {"4"}, {"h;e;a;d"}};
     auto f = parseFormatting(rows, "f.xlsx");
     ASSERT_TRUE(f.has_value());
     EXPECT_EQ(f->samplingHeader.text, "h;e;a;d");
@@ -159,8 +161,8 @@ TEST(ObservatoryTemplate, ReadsBackAsAFormattingWorkbook)
     std::vector<std::string> columns;
     for (const ObservatoryParameter& p : f->parameters)
         columns.push_back(p.column());
-    EXPECT_EQ(columns, (std::vector<std::string>{"Ca", "Mg", "Na", "K", "HCO3", "Cl", "SO4",
-                                                 "NO3"}));
+    EXPECT_EQ(columns,
+              (std::vector<std::string>{"Ca", "Mg", "Na", "K", "HCO3", "Cl", "SO4", "NO3"}));
     for (const ObservatoryParameter& p : f->parameters)
         for (const std::string& field : p.fields)
             EXPECT_FALSE(field.empty()) << p.column();

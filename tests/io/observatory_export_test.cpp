@@ -70,7 +70,10 @@ std::vector<Kind> kindsOf(const std::vector<ObservatoryQuestion>& questions)
     return kinds;
 }
 
-long semicolons(const std::string& line) { return std::count(line.begin(), line.end(), ';'); }
+long semicolons(const std::string& line)
+{
+    return std::count(line.begin(), line.end(), ';');
+}
 
 TEST(ObservatoryExport, ChemicalFileLineByLine)
 {
@@ -341,9 +344,9 @@ struct UnsafeCase {
     int analysis; // 0: none changed
     std::string ObservatoryAnalysis::*field;
     const char* value;
-    bool inSite;           // the value goes into the site instead
-    bool inWorkbook;       // the value goes into field 5 of the Ca parameter instead
-    const char* where;     // expected description
+    bool inSite;       // the value goes into the site instead
+    bool inWorkbook;   // the value goes into field 5 of the Ca parameter instead
+    const char* where; // expected description
 };
 
 class ObservatoryUnsafeValues : public ::testing::TestWithParam<UnsafeCase> {};
@@ -376,21 +379,20 @@ TEST_P(ObservatoryUnsafeValues, RefuseTheDeliveryAndNameTheCell)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ObservatoryUnsafeValues,
-    ::testing::Values(
-        UnsafeCase{"SemicolonInName", 3, &ObservatoryAnalysis::name, "Puits;C", false, false,
-                   "tableau, analyse 3, colonne « Nom »"},
-        UnsafeCase{"LineBreakInLabel", 1, &ObservatoryAnalysis::label, "S\n1", false, false,
-                   "tableau, analyse 1, colonne « Libellé »"},
-        UnsafeCase{"SemicolonInValue", 2, &ObservatoryAnalysis::calcium, "38;5", false, false,
-                   "tableau, analyse 2, colonne « Ca »"},
-        UnsafeCase{"SemicolonInFlow", 1, &ObservatoryAnalysis::flow, "12;5", false, false,
-                   "tableau, analyse 1, colonne « Débit »"},
-        UnsafeCase{"SemicolonInDate", 2, &ObservatoryAnalysis::date, "02;03;2015", false, false,
-                   "tableau, analyse 2, colonne « Date »"},
-        UnsafeCase{"SemicolonInSite", 0, nullptr, "Lez;amont", true, false,
-                   "zozUzodi.ini, « site NAME »"},
-        UnsafeCase{"SemicolonInWorkbookText", 0, nullptr, "ICP;MS", false, true,
-                   "classeur de formatage, ligne 5, colonne 5"}),
+    ::testing::Values(UnsafeCase{"SemicolonInName", 3, &ObservatoryAnalysis::name, "Puits;C", false,
+                                 false, "tableau, analyse 3, colonne « Nom »"},
+                      UnsafeCase{"LineBreakInLabel", 1, &ObservatoryAnalysis::label, "S\n1", false,
+                                 false, "tableau, analyse 1, colonne « Libellé »"},
+                      UnsafeCase{"SemicolonInValue", 2, &ObservatoryAnalysis::calcium, "38;5",
+                                 false, false, "tableau, analyse 2, colonne « Ca »"},
+                      UnsafeCase{"SemicolonInFlow", 1, &ObservatoryAnalysis::flow, "12;5", false,
+                                 false, "tableau, analyse 1, colonne « Débit »"},
+                      UnsafeCase{"SemicolonInDate", 2, &ObservatoryAnalysis::date, "02;03;2015",
+                                 false, false, "tableau, analyse 2, colonne « Date »"},
+                      UnsafeCase{"SemicolonInSite", 0, nullptr, "Lez;amont", true, false,
+                                 "zozUzodi.ini, « site NAME »"},
+                      UnsafeCase{"SemicolonInWorkbookText", 0, nullptr, "ICP;MS", false, true,
+                                 "classeur de formatage, ligne 5, colonne 5"}),
     [](const ::testing::TestParamInfo<UnsafeCase>& info) { return std::string(info.param.name); });
 
 TEST(ObservatoryExport, SemicolonInAnUnwrittenCellIsHarmless)
@@ -514,7 +516,10 @@ TEST(ObservatoryExport, FilesWrittenInWindows1252WithCrLf)
     ASSERT_TRUE(writeDeliveryFiles(*p).has_value());
     for (const DeliveryFile& file : p->files)
         EXPECT_EQ(readBytes(file.path), toWindows1252(file.text)) << file.path;
-    EXPECT_NE(readBytes(p->files[0].path).find("filtr\xE9" "e"), std::string::npos);
+    EXPECT_NE(readBytes(p->files[0].path)
+                  .find("filtr\xE9"
+                        "e"),
+              std::string::npos);
     // Only the three files: no temporary file left beside them.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
@@ -576,8 +581,8 @@ TEST(ObservatoryExport, DirectoryThatCannotBeMadeIsReported)
     ASSERT_TRUE(p.has_value());
     auto written = writeDeliveryFiles(*p);
     ASSERT_FALSE(written.has_value());
-    EXPECT_EQ(written.error().message, "=>  impossible de créer le répertoire \n\n" +
-                                           (dir / "plain file" / "out").string());
+    EXPECT_EQ(written.error().message,
+              "=>  impossible de créer le répertoire \n\n" + (dir / "plain file" / "out").string());
 }
 
 // Names are names: no shell ever sees them.
@@ -591,8 +596,9 @@ TEST(ObservatoryExport, PrefixWithBlanksQuotesAndShellTextIsInert)
     ASSERT_TRUE(writeDeliveryFiles(*p).has_value());
     for (const DeliveryFile& file : p->files)
         EXPECT_TRUE(std::filesystem::is_regular_file(file.path)) << file.path;
-    EXPECT_TRUE(std::filesystem::exists(
-        dir / "out dir; $(touch y)" / "BDH 2015'2016\" ; $(touch x) `touch z`_sampling(15col).CSV"));
+    EXPECT_TRUE(
+        std::filesystem::exists(dir / "out dir; $(touch y)" /
+                                "BDH 2015'2016\" ; $(touch x) `touch z`_sampling(15col).CSV"));
     for (const char* stray : {"x", "y", "z"}) {
         EXPECT_FALSE(std::filesystem::exists(dir / stray));
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / stray));

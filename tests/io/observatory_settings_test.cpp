@@ -84,14 +84,13 @@ TEST(ObservatorySettings, LineBreakInAValueStaysOnItsLine)
 TEST(ObservatorySettings, ReadsAUserFileWithCommentsAndOtherSpacing)
 {
     TempDir dir;
-    const auto path =
-        dir.write("zozUzodi.ini", "'livraison BDH+\r\n"
-                                  "site NAME = Lez\r\n"
-                                  "fichier de description=format.xlsx\r\n"
-                                  "nom du fichier de sortie CSV = P_2015\r\n"
-                                  "repertoire de sortie =  out\r\n"
-                                  "mail contributeur(s) = \r\n"
-                                  "mail validateur(s) = v@x.fr\r\n");
+    const auto path = dir.write("zozUzodi.ini", "'livraison BDH+\r\n"
+                                                "site NAME = Lez\r\n"
+                                                "fichier de description=format.xlsx\r\n"
+                                                "nom du fichier de sortie CSV = P_2015\r\n"
+                                                "repertoire de sortie =  out\r\n"
+                                                "mail contributeur(s) = \r\n"
+                                                "mail validateur(s) = v@x.fr\r\n");
     auto s = readObservatorySettings(path);
     ASSERT_TRUE(s.has_value()) << s.error().message;
     EXPECT_EQ(s->site, "Lez");

@@ -76,9 +76,9 @@ inline const std::vector<ObservatoryAnalysis> kObservatoryAnalyses = {
 };
 
 // A table holding the analyses; "Heure" and "Minute" are extra columns, left out on request.
-inline engine::AnalysisTable observatoryTable(
-    const std::vector<ObservatoryAnalysis>& analyses = kObservatoryAnalyses,
-    bool withTimeColumns = true)
+inline engine::AnalysisTable
+observatoryTable(const std::vector<ObservatoryAnalysis>& analyses = kObservatoryAnalyses,
+                 bool withTimeColumns = true)
 {
     engine::AnalysisTable table(withTimeColumns ? std::vector<std::string>{"Heure", "Minute"}
                                                 : std::vector<std::string>{});
