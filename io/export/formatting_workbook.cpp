@@ -95,6 +95,8 @@ Result<ObservatoryFormatting> parseFormatting(const TextGrid& rows, const std::s
     const auto parameters = findSection(rows, kParametersMarker);
     if (!parameters)
         return Error::markerMissing(path, kParametersMarker);
+    formatting.parameterGrid.assign(rows.begin() + static_cast<std::ptrdiff_t>(parameters->begin),
+                                    rows.begin() + static_cast<std::ptrdiff_t>(parameters->end));
     if (parameters->size() > 0) {
         formatting.parameterHeader = rows[parameters->begin];
         for (size_t r = parameters->begin + 1; r < parameters->end; ++r) {

@@ -55,6 +55,9 @@ struct ObservatoryFormatting {
     std::vector<std::string> lines;           // the sheet, one tab-separated line per row
     std::vector<std::string> parameterHeader; // the first line of "#TABLEAU", as fields
     std::vector<ObservatoryParameter> parameters;
+    // The lines of "#TABLEAU" with all their fields, the header line first: the parameter grid
+    // a window shows.
+    engine::TextGrid parameterGrid;
     FormattingLine chemicalHeader;            // "#MESURES", line 1
     FormattingLine samplingHeader;            // "#ECHANTILLONS", line 5
     FormattingLine flowHeader;                // "#DEBITS", line 3

@@ -57,6 +57,9 @@ TEST(FormattingWorkbook, SectionsOfTheSheet)
     expectExampleSections(*f);
     EXPECT_EQ(f->lines.size(), test::observatoryFormattingRows().size());
     EXPECT_EQ(f->lines[3], "colonne\tparamètre\tunité\tremarque\tméthode\tlabo\tfraction");
+    ASSERT_EQ(f->parameterGrid.size(), 4u); // the header and the three parameters
+    EXPECT_EQ(f->parameterGrid[3][0], "Turbidité");
+    EXPECT_EQ(f->parameterGrid[3][6], "brute");
 }
 
 TEST(FormattingWorkbook, WithoutTableauMarkerIsRefused)
