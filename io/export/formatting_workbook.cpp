@@ -7,7 +7,6 @@
 
 #include "engine/text_util.h"
 
-#include <climits>
 #include <optional>
 
 namespace vsq::io {
@@ -144,7 +143,14 @@ Result<ObservatoryFormatting> readFormattingWorkbook(const std::filesystem::path
     Spreadsheet& workbook = **opened;
     if (auto selected = workbook.selectSheet(1); !selected)
         return selected.error();
-    const TextGrid rows = sheetRows(workbook, INT_MAX);
+    // A formatting sheet is a few hundred lines of a few cells; its used range is bounded so
+    // that one stray cell far away cannot make millions of empty ones.
+    if (workbook.lastRow() > kMaxFormattingRows)
+        return Error::fileUnreadable(path.string(),
+                                     "la première feuille a " + std::to_string(workbook.lastRow()) +
+                                         " lignes : un classeur de formatage en a au plus " +
+                                         std::to_string(kMaxFormattingRows));
+    const TextGrid rows = sheetRows(workbook, kMaxFormattingRows, kMaxFormattingColumns);
     workbook.close();
     return parseFormatting(rows, path.string());
 }

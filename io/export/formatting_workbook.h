@@ -74,6 +74,11 @@ struct ObservatoryFormatting {
 engine::Result<ObservatoryFormatting> parseFormatting(const engine::TextGrid& rows,
                                                       const std::string& path);
 
+// The part of the first sheet that is read: cells beyond column 64 are not, and a sheet of more
+// rows is refused.
+inline constexpr int kMaxFormattingRows = 65536;
+inline constexpr int kMaxFormattingColumns = 64;
+
 // Reads the first sheet of the workbook at `path` (.xlsx, .ods, .xls; through LibreOffice when
 // `choice` says so) and parses it. The workbook is only read: no scratch copy is made.
 engine::Result<ObservatoryFormatting> readFormattingWorkbook(const std::filesystem::path& path,

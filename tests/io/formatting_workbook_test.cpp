@@ -5,6 +5,7 @@
 #include "io/export/observatory_template.h"
 #include "io/import_options.h"
 #include "io/workbook/libreoffice.h"
+#include "io/workbook/workbook_writer.h"
 #include "tests/support/observatory_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -123,6 +124,31 @@ TEST(FormattingWorkbook, MissingWorkbookIsNamed)
     ASSERT_FALSE(f.has_value());
     EXPECT_EQ(f.error().cause, ErrorCause::FileMissing);
     EXPECT_NE(f.error().message.find("absent.xlsx"), std::string::npos);
+}
+
+// One stray cell far to the right or far down must not make millions of empty cells.
+TEST(FormattingWorkbook, FarCellsAreBounded)
+{
+    TempDir dir;
+    engine::TextGrid rows = test::observatoryFormattingRows();
+    rows[0].resize(5000);
+    rows[0][4999] = "note far to the right";
+    const auto wide = dir / "wide.xlsx";
+    ASSERT_TRUE(writeWorkbook(wide, {WorkbookSheet{"F", rows}}).has_value());
+    auto f = readFormattingWorkbook(wide, WorkbookChoice{});
+    ASSERT_TRUE(f.has_value()) << f.error().message;
+    expectExampleSections(*f);
+    EXPECT_EQ(std::count(f->lines[0].begin(), f->lines[0].end(), '\t'),
+              kMaxFormattingColumns - 1);
+
+    rows.resize(kMaxFormattingRows + 1);
+    rows.back() = {"far down"};
+    const auto tall = dir / "tall.xlsx";
+    ASSERT_TRUE(writeWorkbook(tall, {WorkbookSheet{"F", rows}}).has_value());
+    auto refused = readFormattingWorkbook(tall, WorkbookChoice{});
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_NE(refused.error().message.find("65537 lignes"), std::string::npos)
+        << refused.error().message;
 }
 
 // A user's workbook as LibreOffice saves it: the tab-separated text imported by LibreOffice's
