@@ -138,8 +138,7 @@ TEST(FormattingWorkbook, FarCellsAreBounded)
     auto f = readFormattingWorkbook(wide, WorkbookChoice{});
     ASSERT_TRUE(f.has_value()) << f.error().message;
     expectExampleSections(*f);
-    EXPECT_EQ(std::count(f->lines[0].begin(), f->lines[0].end(), '\t'),
-              kMaxFormattingColumns - 1);
+    EXPECT_EQ(std::count(f->lines[0].begin(), f->lines[0].end(), '\t'), kMaxFormattingColumns - 1);
 
     rows.resize(kMaxFormattingRows + 1);
     rows.back() = {"far down"};
