@@ -1,9 +1,11 @@
-// The verbs of vasquels-cli: convert, compute, value, summary, diagram.
+// The verbs of vasquels-cli: convert, compute, value, summary, diagram, irrigation, phreeqc,
+// observatory.
 #include "commands.h"
 
 #include "cli_feedback.h"
 #include "irrigation_command.h"
 #include "phreeqc_command.h"
+#include "observatory_command.h"
 #include "piper_command.h"
 #include "schoeller_command.h"
 #include "stabler_command.h"
@@ -960,6 +962,40 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
     phreeqcCommand->add_option("--time-limit", phreeqc.timeLimitSeconds,
                                "Seconds PHREEQC may run before it is stopped (600)")
         ->check(CLI::PositiveNumber);
+    CommonOptions observatoryOptions;
+    ObservatoryCommand observatory;
+    CLI::App* observatoryCommand = app.add_subcommand(
+        "observatory",
+        "Observatory delivery: the chemical analyses, sampling events and flows of the table as "
+        "the three semicolon-separated files of the observatory database (BDH+), driven by the "
+        "formatting workbook and zozUzodi.ini");
+    addInput(observatoryCommand, observatoryOptions, "--unit");
+    observatoryCommand->add_option(
+        "--settings", observatory.settings,
+        "The delivery settings (default: zozUzodi.ini of the program directory)");
+    observatoryCommand->add_option(
+        "--formatting", observatory.formatting,
+        "The formatting workbook (default: the settings' \"fichier de description\", beside the "
+        "settings file)");
+    observatoryCommand->add_option(
+        "-o,--output", observatory.output,
+        "Output directory (default: the settings' \"repertoire de sortie\")");
+    observatoryCommand->add_flag(
+        "--yes", observatory.yes,
+        "Go on past every warning (period, columns, duplicates, missing directory, existing "
+        "files); without it a warning leaves everything unwritten");
+    observatoryCommand->add_flag("--dry-run", observatory.dryRun,
+                                 "Every check, then the files and line counts that would be "
+                                 "written; nothing is written");
+
+    std::string observatoryTemplate;
+    CLI::App* observatoryTemplateCommand = app.add_subcommand(
+        "observatory-template", "Write the template of the observatory formatting workbook, "
+                                "zozUzodi_NEW_à_renommer.xlsx");
+    observatoryTemplateCommand
+        ->add_option("-o,--output", observatoryTemplate,
+                     "A directory (the template is written into it) or the .xlsx file to write")
+        ->required();
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -974,7 +1010,7 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
     for (CommonOptions* o :
          {&convertOptions, &valueOptions, &summaryOptions, &computeOptions, &diagramOptions,
           &schoellerOptions, &stiffOptions, &stablerOptions, &xyOptions, &irrigationOptions,
-          &classesOptions, &phreeqcOptions})
+          &classesOptions, &phreeqcOptions, &observatoryOptions})
     {
         o->programDirectory = programDirectory;
         for (const std::string& input : o->inputs)
@@ -1141,6 +1177,17 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
                            return writeIrrigationClasses(document, classesOutput, source, o2, e);
                        });
     }
+    if (observatoryCommand->parsed()) {
+        observatory.programDirectory = programDirectory.empty()
+                                           ? platform::findProgramDirectory(executable)
+                                           : std::filesystem::path(programDirectory);
+        return diagram(observatoryOptions, executable, out, err,
+                       [&](Document& document, std::FILE* o, std::FILE* e) {
+                           return exportObservatory(document, observatory, o, e);
+                       });
+    }
+    if (observatoryTemplateCommand->parsed())
+        return writeObservatoryTemplateFile(observatoryTemplate, out, err);
     if (computeCommand->parsed()) {
         engine::ComputationOptions& c = computeOptions.computation;
         c.model = engine::optionByKey(engine::kActivityModels, model).value_or(c.model);

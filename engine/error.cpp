@@ -190,4 +190,34 @@ Error Error::negativeIonicStrength(int row, std::string_view name)
                 std::string(), 0, row);
 }
 
+Error Error::settingsIncomplete(const std::string& file, const std::vector<std::string>& keys)
+{
+    std::string list;
+    for (const std::string& key : keys)
+        list += (list.empty() ? "" : ", ") + ("\"" + key + "\"");
+    return make(ErrorCause::SettingsIncomplete,
+                "Le fichier <" + file + "> n'a pas " +
+                    (keys.size() == 1 ? "la clé " : "les clés ") + list +
+                    " (une ligne « clé = valeur » pour chacune)",
+                file);
+}
+
+Error Error::markerMissing(const std::string& file, std::string_view marker)
+{
+    std::string message = " le repère <";
+    message.append(marker).append("> n'a pas éte trouvé dans le fichier ");
+    message.append("\n\n").append(file).append("\n\n").append("  Veuillez corriger...");
+    return make(ErrorCause::MarkerMissing, std::move(message), file);
+}
+
+Error Error::unsafeValues(const std::string& file, const std::vector<std::string>& cells)
+{
+    std::string message = "<" + file +
+                           "> n'est pas écrit : un « ; » ou un saut de ligne dans une valeur "
+                           "décalerait les colonnes du fichier. Valeurs à corriger :";
+    for (const std::string& cell : cells)
+        message += "\n  " + cell;
+    return make(ErrorCause::UnsafeValue, std::move(message), file);
+}
+
 } // namespace vsq::engine

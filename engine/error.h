@@ -25,6 +25,9 @@ enum class ErrorCause {
     TableTooLarge,   // a file whose table would pass the readers' limits
     ProgramFailed,   // an outside program missing, not started, failed or stopped
     NothingToSend,   // an export asked of a table or selection without analyses
+    SettingsIncomplete, // a settings file lacks keys that an operation needs
+    MarkerMissing,      // a formatting workbook lacks a section marker ("#TABLEAU")
+    UnsafeValue,        // a value would break the layout of a separated file ("; " or a line end)
 };
 
 struct Error {
@@ -76,6 +79,14 @@ struct Error {
     static Error languageFileMissing(const std::string& file);
     // The computation of analysis `row` (named `name`) found a negative ionic strength.
     static Error negativeIonicStrength(int row, std::string_view name);
+    // The settings file `file` lacks the keys `keys` (all of them named).
+    static Error settingsIncomplete(const std::string& file, const std::vector<std::string>& keys);
+    // No line of the workbook `file` begins with `marker`: " le repère <" + marker + "> n'a pas
+    // éte trouvé dans le fichier ", the path and "  Veuillez corriger...".
+    static Error markerMissing(const std::string& file, std::string_view marker);
+    // Values that cannot be written into the separated file `file` as they are; `cells` says
+    // where each one is and what it holds, one per line.
+    static Error unsafeValues(const std::string& file, const std::vector<std::string>& cells);
 };
 
 } // namespace vsq::engine

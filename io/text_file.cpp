@@ -216,9 +216,11 @@ void AtomicFileWriter::write(std::string_view bytes)
     }
 }
 
-Result<void> AtomicFileWriter::commit()
+Result<void> AtomicFileWriter::ready()
 {
-    assert((m_fd >= 0 || m_error) && "commit() once per writer");
+    if (m_ready || m_error)
+        return m_error ? Result<void>(*m_error) : Result<void>();
+    assert(m_fd >= 0 && "ready() before commit()");
     // mkstemp() creates the file readable by its owner only: it takes the bits of the file it
     // replaces, before the flush so that they reach the disk with the bytes.
     if (!m_error && ::fchmod(m_fd, static_cast<mode_t>(m_mode)) != 0)
@@ -230,11 +232,23 @@ Result<void> AtomicFileWriter::commit()
         if (::close(fd) != 0)
             fail(std::strerror(errno));
     }
+    if (m_error)
+        return *m_error;
+    m_ready = true;
+    return {};
+}
+
+Result<void> AtomicFileWriter::commit()
+{
+    assert((m_fd >= 0 || m_ready || m_error) && "commit() once per writer");
+    if (!m_ready && !m_error)
+        (void)ready();
     if (!m_error && std::rename(m_temporary.c_str(), m_target.c_str()) != 0)
         fail(std::strerror(errno));
     if (m_error)
         return *m_error;
     m_temporary.clear(); // renamed: nothing left to remove
+    m_ready = false;
     forgetTemporary(m_slot);
     m_slot = -1;
     return {};

@@ -45,8 +45,12 @@ public:
 
     // Appends bytes; after a failure further writes do nothing and commit() reports it.
     void write(std::string_view bytes);
-    // Sets the permission bits, flushes to disk and renames the temporary file over the target;
-    // the first failure since construction otherwise.
+    // Sets the permission bits and flushes to disk, without touching the target yet: a writer
+    // of several files readies them all before it commits any, so that a failure in one leaves
+    // every target as it was. The first failure since construction otherwise.
+    engine::Result<void> ready();
+    // Readies the file when ready() was not called, then renames the temporary file over the
+    // target; the first failure since construction otherwise.
     engine::Result<void> commit();
 
 private:
@@ -59,6 +63,7 @@ private:
     int m_fd = -1;
     int m_slot = -1;                      // in the registry of temporary files
     unsigned m_mode = 0;                  // permission bits of the file written
+    bool m_ready = false;                 // flushed and closed: only the rename is left
     std::optional<engine::Error> m_error; // the first failure
 };
 

@@ -221,6 +221,14 @@ Result<void> ParameterFile::set(std::string_view key, std::string_view value)
 
 Result<std::string> ParameterFile::read(std::string_view key) const
 {
+    auto value = lookUp(key);
+    if (!value)
+        return value.error();
+    return value->value_or(std::string());
+}
+
+Result<std::optional<std::string>> ParameterFile::lookUp(std::string_view key) const
+{
     Contents contents;
     if (Result<void> loaded = loadContents(m_path, contents); !loaded) {
         if (loaded.error().cause != ErrorCause::FileMissing)
@@ -231,7 +239,7 @@ Result<std::string> ParameterFile::read(std::string_view key) const
             temporary = m_path.parent_path().string();
         return Error::parameterFileMissing(m_path.string(), temporary, key);
     }
-    return findValue(contents.lines, key).value_or(std::string());
+    return findValue(contents.lines, key);
 }
 
 } // namespace vsq::io

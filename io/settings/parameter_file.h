@@ -45,6 +45,8 @@ public:
     // A missing file gives FileMissing with the message
     // name + " introuvable (L371)\n\ndans " + temporary directory + "\n\n (" + key + ")".
     engine::Result<std::string> read(std::string_view key) const;
+    // The same, telling a key that no line holds (none) from an empty value.
+    engine::Result<std::optional<std::string>> lookUp(std::string_view key) const;
 
     // Why the last get() could not read or write the file; empty when it could.
     const std::optional<engine::Error>& lastError() const { return m_lastError; }

@@ -37,7 +37,7 @@ std::filesystem::path findSoffice(const std::filesystem::path& configured,
 engine::Result<std::filesystem::path>
 convertWithLibreOffice(const std::filesystem::path& workbook, const std::filesystem::path& soffice,
                        const std::filesystem::path& outDirectory, const std::string& format,
-                       std::chrono::seconds limit)
+                       std::chrono::seconds limit, const std::string& inputFilter)
 {
     const std::string name = workbook.string();
     if (soffice.empty())
@@ -61,6 +61,8 @@ convertWithLibreOffice(const std::filesystem::path& workbook, const std::filesys
                          "--outdir",
                          outDirectory.string(),
                          absolute.string()};
+    if (!inputFilter.empty())
+        request.arguments.insert(request.arguments.begin() + 4, "--infilter=" + inputFilter);
     request.timeLimit = limit;
     // LibreOffice's launcher starts a second process; the process service ends both, by their
     // group's id, past the time limit.

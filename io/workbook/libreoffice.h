@@ -23,11 +23,14 @@ std::filesystem::path findSoffice(const std::filesystem::path& configured,
                                   const std::filesystem::path& programDirectory = {});
 
 // Converts `workbook` into `format` ("xlsx", "ods") in `outDirectory` and returns the path of
-// the converted file. Errors: LibreOffice missing, not started, past the time limit (it is then
-// ended), or no file written (a workbook LibreOffice cannot read either).
+// the converted file. `inputFilter`, when not empty, is LibreOffice's import filter with its
+// options (--infilter): "CSV:9,34,76" reads a tab-separated UTF-8 text into a sheet. Errors:
+// LibreOffice missing, not started, past the time limit (it is then ended), or no file written
+// (a workbook LibreOffice cannot read either).
 engine::Result<std::filesystem::path>
 convertWithLibreOffice(const std::filesystem::path& workbook, const std::filesystem::path& soffice,
                        const std::filesystem::path& outDirectory, const std::string& format,
-                       std::chrono::seconds limit = std::chrono::seconds(120));
+                       std::chrono::seconds limit = std::chrono::seconds(120),
+                       const std::string& inputFilter = {});
 
 } // namespace vsq::io

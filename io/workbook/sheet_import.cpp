@@ -455,6 +455,21 @@ engine::Result<SheetLayout> planSheet(const Spreadsheet& sheet, const std::strin
     return layout;
 }
 
+engine::TextGrid sheetRows(const Spreadsheet& sheet, int maxRows, int maxColumns)
+{
+    engine::TextGrid grid;
+    const int lastRow = std::min(maxRows, sheet.lastRow());
+    const int lastColumn = std::min(maxColumns, sheet.lastColumn());
+    grid.reserve(static_cast<size_t>(std::max(lastRow, 0)));
+    for (int r = 1; r <= lastRow; ++r) {
+        engine::TextRow& cells = grid.emplace_back();
+        cells.reserve(static_cast<size_t>(lastColumn));
+        for (int c = 1; c <= lastColumn; ++c)
+            cells.emplace_back(sheet.cell(r, c));
+    }
+    return grid;
+}
+
 std::vector<std::string> sheetLines(const Spreadsheet& sheet, const SheetLayout& layout,
                                     const ImportOptions& options)
 {

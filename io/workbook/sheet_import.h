@@ -9,6 +9,9 @@
 #include "io/import_options.h"
 #include "io/table_reader.h"
 
+#include "engine/text_grid.h"
+
+#include <climits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,6 +101,11 @@ struct SheetLayout {
 engine::Result<SheetLayout> planSheet(const Spreadsheet& sheet, const std::string& path,
                                       const engine::Document& document,
                                       const ImportOptions& options);
+
+// The cells of the current sheet as they are, rows 1 to `maxRows` (at most its last row), each
+// row holding every column up to the sheet's last one (at most `maxColumns`): the sheet's used
+// range, as a spreadsheet copies it to the clipboard.
+engine::TextGrid sheetRows(const Spreadsheet& sheet, int maxRows, int maxColumns = INT_MAX);
 
 // The plan's rows as the lines of a tab-separated table ("#unit=" line, header line, one line per
 // analysis), the text of every cell cleaned of tabs and line ends.

@@ -153,15 +153,7 @@ engine::Result<engine::TextGrid> WorkbookReader::preview(const std::filesystem::
     BuiltInWorkbook workbook;
     if (auto opened = workbook.open(path, 1); !opened)
         return opened.error();
-    engine::TextGrid grid;
-    const int lastRow = std::min(rows, workbook.lastRow());
-    for (int r = 1; r <= lastRow; ++r) {
-        std::vector<std::string> cells;
-        for (int c = 1; c <= workbook.lastColumn(); ++c)
-            cells.emplace_back(workbook.cell(r, c));
-        grid.push_back(std::move(cells));
-    }
-    return grid;
+    return sheetRows(workbook, rows);
 }
 
 } // namespace vsq::io

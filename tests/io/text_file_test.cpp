@@ -186,6 +186,30 @@ TEST(AtomicFileWriter, WithoutACommitTheTemporaryIsRemoved)
     EXPECT_EQ(test::readBytes(target), "ancien contenu");
 }
 
+// Several files replaced together: each is flushed first, and the targets change only at
+// the commits; a writer readied but never committed leaves its target and no temporary.
+TEST(AtomicFileWriter, ReadyFlushesWithoutReplacingTheTarget)
+{
+    test::TempDir dir;
+    const fs::path first = dir.write("premier.csv", "ancien 1");
+    const fs::path second = dir.write("second.csv", "ancien 2");
+    {
+        AtomicFileWriter a(first);
+        AtomicFileWriter b(second);
+        a.write("nouveau 1");
+        b.write("nouveau 2");
+        ASSERT_TRUE(a.ready().has_value());
+        ASSERT_TRUE(b.ready().has_value());
+        EXPECT_EQ(test::readBytes(first), "ancien 1");
+        EXPECT_EQ(temporariesIn(dir.path()).size(), 2u);
+        ASSERT_TRUE(a.commit().has_value());
+        EXPECT_EQ(test::readBytes(first), "nouveau 1");
+        EXPECT_EQ(test::readBytes(second), "ancien 2");
+    }
+    EXPECT_EQ(test::readBytes(second), "ancien 2");
+    EXPECT_EQ(temporariesIn(dir.path()), std::vector<std::string>());
+}
+
 TEST(AtomicFileWriter, TheNewFileKeepsThePermissionBitsOfTheOld)
 {
     struct Case {
