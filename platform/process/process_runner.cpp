@@ -72,6 +72,44 @@ bool hasEnded(pid_t pid)
     return info.si_pid == pid;
 }
 
+// Starts the request's program with standard input on /dev/null, standard output and error on
+// `out` and `err` (/dev/null for -1), in its working directory, with the spawn `flags` (a
+// process group or a session of its own). The child's id, or 0 with `error` set.
+pid_t spawn(const ProcessRequest& request, int out, int err, short flags, int& error)
+{
+    std::vector<std::string> args;
+    args.reserve(request.arguments.size() + 1);
+    args.push_back(request.program.string());
+    args.insert(args.end(), request.arguments.begin(), request.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    for (const auto& [fd, target] : {std::pair{out, 1}, std::pair{err, 2}}) {
+        if (fd >= 0)
+            posix_spawn_file_actions_adddup2(&actions, fd, target);
+        else
+            posix_spawn_file_actions_addopen(&actions, target, "/dev/null", O_WRONLY, 0);
+    }
+    if (!request.workingDirectory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, request.workingDirectory.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, flags);
+    if (flags & POSIX_SPAWN_SETPGROUP)
+        posix_spawnattr_setpgroup(&attributes, 0);
+    pid_t pid = 0;
+    error = ::posix_spawn(&pid, request.program.c_str(), &actions, &attributes, argv.data(),
+                          environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return error == 0 ? pid : 0;
+}
+
 } // namespace
 
 std::string ProcessOutcome::problem(std::string_view name) const
@@ -151,31 +189,8 @@ ProcessOutcome runProcess(const ProcessRequest& request, const ProcessWatch& wat
     ::fcntl(outWrite.get(), F_SETFL, 0);
     ::fcntl(errWrite.get(), F_SETFL, 0);
 
-    std::vector<std::string> args;
-    args.reserve(request.arguments.size() + 1);
-    args.push_back(request.program.string());
-    args.insert(args.end(), request.arguments.begin(), request.arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, outWrite.get(), 1);
-    posix_spawn_file_actions_adddup2(&actions, errWrite.get(), 2);
-    if (!request.workingDirectory.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, request.workingDirectory.c_str());
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, request.program.c_str(), &actions, &attributes,
-                                      argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    int spawned = 0;
+    const pid_t pid = spawn(request, outWrite.get(), errWrite.get(), POSIX_SPAWN_SETPGROUP, spawned);
     outWrite.reset();
     errWrite.reset();
     if (spawned != 0) {
@@ -262,31 +277,12 @@ std::string startDetached(const ProcessRequest& request)
 {
     if (!isExecutableFile(request.program))
         return "<" + request.program.string() + "> n'existe pas ou n'est pas un programme exécutable";
-    std::vector<std::string> args;
-    args.push_back(request.program.string());
-    args.insert(args.end(), request.arguments.begin(), request.arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (!request.workingDirectory.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, request.workingDirectory.c_str());
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, request.program.c_str(), &actions, &attributes,
-                                      argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    int spawned = 0;
+    const pid_t pid = spawn(request, -1, -1, POSIX_SPAWN_SETSID, spawned);
     if (spawned != 0)
         return std::strerror(spawned);
-    // The user's program outlives nothing of ours but must not stay a zombie when it ends.
+    // The program lives on after this call; a thread of ours reaps it when it ends, so that it
+    // does not stay a zombie.
     std::thread([pid] {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
