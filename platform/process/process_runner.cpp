@@ -77,6 +77,10 @@ bool hasEnded(pid_t pid)
 // process group or a session of its own). The child's id, or 0 with `error` set.
 pid_t spawn(const ProcessRequest& request, int out, int err, short flags, int& error)
 {
+    // A relative program path names a file from here, not from the working directory the child
+    // changes to before it starts the program.
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::absolute(request.program, ec);
     std::vector<std::string> args;
     args.reserve(request.arguments.size() + 1);
     args.push_back(request.program.string());
@@ -103,8 +107,7 @@ pid_t spawn(const ProcessRequest& request, int out, int err, short flags, int& e
     if (flags & POSIX_SPAWN_SETPGROUP)
         posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
-    error = ::posix_spawn(&pid, request.program.c_str(), &actions, &attributes, argv.data(),
-                          environ);
+    error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     return error == 0 ? pid : 0;

@@ -78,6 +78,27 @@ TEST_F(ProcessRunnerTest, RunsInItsWorkingDirectoryWithStandardInputClosed)
     EXPECT_NE(outcome.problem("sh").find("code 3"), std::string::npos);
 }
 
+// A program named relative to the current directory is found there, whatever directory it runs
+// in.
+TEST_F(ProcessRunnerTest, ARelativeProgramRunsInAnotherDirectory)
+{
+    const fs::path here = fs::current_path();
+    fs::create_directories(m_dir / "bin");
+    {
+        std::ofstream script(m_dir / "bin" / "hello");
+        script << "#!/bin/sh\npwd\n";
+    }
+    fs::permissions(m_dir / "bin" / "hello", fs::perms::owner_all);
+    fs::current_path(m_dir);
+    ProcessRequest request;
+    request.program = "bin/hello";
+    request.workingDirectory = m_dir / "bin";
+    const auto outcome = runProcess(request);
+    fs::current_path(here);
+    ASSERT_TRUE(outcome.succeeded()) << outcome.problem("hello");
+    EXPECT_EQ(outcome.standardOutput, fs::canonical(m_dir / "bin").string() + "\n");
+}
+
 TEST_F(ProcessRunnerTest, ProgramsThatCannotStartAreSaidSo)
 {
     for (const fs::path& program : {fs::path(), m_dir / "missing", m_dir}) {
