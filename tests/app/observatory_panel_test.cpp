@@ -91,7 +91,7 @@ struct Started {
     QStringList said;
 
     explicit Started(const std::vector<vsq::test::ObservatoryAnalysis>& analyses,
-                     bool withSettings = true)
+                     bool withSettings = true, bool withTimeColumns = true)
     {
         const fs::path dir = directory.path();
         out = dir / "livraison";
@@ -109,8 +109,10 @@ struct Started {
         const vsq::io::WorkbookSheet sheet{"Formatage", vsq::test::observatoryFormattingRows()};
         QVERIFY(vsq::io::writeWorkbook(dir / "formatage_2015-2016.xlsx", {sheet}).has_value());
         // A data file keeps the extra columns "Heure" and "Minute" of its table.
-        vsq::engine::Document document({"Heure", "Minute"});
-        document.table = vsq::test::observatoryTable(analyses);
+        vsq::engine::Document document(withTimeColumns
+                                           ? std::vector<std::string>{"Heure", "Minute"}
+                                           : std::vector<std::string>{});
+        document.table = vsq::test::observatoryTable(analyses, withTimeColumns);
         QVERIFY(vsq::io::writeDataFile(document, dir / "analyses_2015-2016.vsq").has_value());
 
         if (!startUp.start(dir))
@@ -273,6 +275,25 @@ private slots:
         QVERIFY(panel->memo()->toPlainText().contains(QStringLiteral("Source;A")));
         QVERIFY(!fs::exists(started.out));
         QVERIFY(started.opened.empty());
+    }
+
+    // Without "Heure" and "Minute" the user is warned before the workbook is read: "Oui" closes
+    // the window so that the columns are added first, "Non" reads it all the same.
+    void missingTimeColumnsAreAskedAbout()
+    {
+        for (const char answer : {'O', 'N'}) {
+            Started started(uniqueAnalyses(), true, false);
+            QVERIFY(started.panel);
+            ObservatoryPanel* panel = started.panel;
+            QVERIFY(panel->toggle());
+            DialogAnswerer answerer({answer, 'N'});
+            panel->useButton()->click();
+            QCOMPARE(answerer.answered(), 1);
+            QVERIFY(answerer.messages()[0].contains(QStringLiteral("<Heure> ou <Minute>")));
+            const bool stopped = answer == 'O';
+            QCOMPARE(panel->isVisible(), !stopped);
+            QCOMPARE(panel->parameterGrid()->rowCount(), stopped ? 0 : 4);
+        }
     }
 
     void aMissingSettingsFileKeepsThePanelClosed()
