@@ -27,6 +27,7 @@
 
 #include "import/import_preview_dialog.h"
 #include "import/sheet_choice_dialog.h"
+#include "observatory/observatory_panel.h"
 #include "phreeqc/phreeqc_exchange.h"
 #include "phreeqc/phreeqc_settings_dialog.h"
 
@@ -196,6 +197,9 @@ MainWindow::MainWindow(AppSession& session, InterfaceTexts& texts, QWidget* pare
     m_phreeqc->openInEditor = [this](const std::filesystem::path& path) { openInEditor(path); };
     connect(m_grid, &AnalysisGrid::phreeqcRequested, m_phreeqc,
             [this](int row) { m_phreeqc->offer(row); });
+    m_observatory = new ObservatoryPanel(session, texts, this);
+    m_observatory->openInEditor = [this](const std::filesystem::path& path) { openInEditor(path); };
+    m_observatory->workbookChoice = [this] { return workbookChoice(); };
     setAcceptDrops(true);
     reviewImport = [this](io::ImportPlan& plan) {
         return reviewImportPlan(
@@ -501,6 +505,7 @@ void MainWindow::buildMenus()
                          [this] { createTemplate(io::WorkbookTemplate::DriftCorrection); });
     m_fileMenu->addAction(QStringLiteral("Enregistrer sous..."), this, [this] { saveAs(); });
     m_fileMenu->addAction(QStringLiteral("envoi vers Phreeq"), this, [this] { m_phreeqc->offer(); });
+    m_fileMenu->addAction(QStringLiteral("Export BDH+"), this, [this] { m_observatory->toggle(); });
     QAction* quit =
         m_fileMenu->addAction(QStringLiteral("Quitter"), this, [this] { exitProgram(); });
     quit->setShortcut(QKeySequence(Qt::Key_F12));

@@ -54,6 +54,7 @@ class DiagramWindow;
 class GuiFeedback;
 class InterfaceTexts;
 class PhreeqcExchange;
+class ObservatoryPanel;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -180,6 +181,8 @@ public:
     QAction* scrollBarsAction() const { return m_scrollBars; }
     QLabel* floatingHelpPanel() const { return m_floatingHelpPanel; }
     PhreeqcExchange* phreeqc() const { return m_phreeqc; }
+    // The observatory delivery window ("Export BDH+" of the Fichier menu).
+    ObservatoryPanel* observatoryPanel() const { return m_observatory; }
     void setModified(bool modified);
 
     // Replaceable for tests: the file chosen in the open and save dialogs ("" for none), and
@@ -262,6 +265,7 @@ private:
     AppSession& m_session;
     InterfaceTexts& m_texts;
     PhreeqcExchange* m_phreeqc = nullptr;
+    ObservatoryPanel* m_observatory = nullptr;
     std::unique_ptr<GuiFeedback> m_feedback;
     std::unique_ptr<ConstantsWindow> m_constants;
     // A window of its own, not a child: it stays enabled while the table is set aside.
