@@ -240,6 +240,29 @@ private slots:
                  std::string("Kzz"));
     }
 
+    // The extra columns file of the program directory gives the table its extra columns, and a
+    // text table read then fills them.
+    void extraColumnsOfTheProgramDirectoryAreTheTables()
+    {
+        ProgramDirectory directory;
+        {
+            std::ofstream extra(directory.path() / "colonnes_supplementaires.txt");
+            extra << "' columns of the sampling\nHeure\nMinute\n";
+            std::ofstream table(directory.path() / "prelevements.txt");
+            table << "#unit=mg/L\nNOM\tCa\tHeure\tMinute\nS1\t20\t9\t30\n";
+        }
+        StartUp startUp;
+        QVERIFY(startUp.start(directory.path()));
+        const auto& table = startUp.session()->document.table;
+        QCOMPARE(table.extraColumns(), (std::vector<std::string>{"Heure", "Minute"}));
+        MainWindow* window = startUp.mainWindow();
+        window->reviewImport = nullptr;
+        QVERIFY(window->readFile(directory.path() / "prelevements.txt"));
+        const auto& loaded = startUp.session()->document.table;
+        QCOMPARE(vsq::engine::trim(loaded.cell(1, loaded.findColumn("Heure"))), std::string("9"));
+        QCOMPARE(vsq::engine::trim(loaded.cell(1, loaded.findColumn("Minute"))), std::string("30"));
+    }
+
     // The title carries the modified mark: Qt's "[*]" shown while the table is modified.
     void theTitleShowsTheModifiedMark()
     {
