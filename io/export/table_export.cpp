@@ -96,11 +96,13 @@ public:
                             m_separator);
         }
         if (c.column == m_group && m_request.legendForGroup) {
+            // A group without a legend keeps its number.
             const int legendRow = engine::legendRowOfGroup(m_legend, cell);
-            if (legendRow > 0)
-                return std::string(engine::trimmed(
-                    engine::gridCell(m_legend, static_cast<size_t>(legendRow),
-                                     engine::legendColumn::kLegend)));
+            const std::string_view legend = engine::trimmed(engine::gridCell(
+                m_legend, static_cast<size_t>(std::max(legendRow, 0)),
+                engine::legendColumn::kLegend));
+            if (legendRow > 0 && !legend.empty())
+                return std::string(legend);
         }
         const int field = fieldOfChoice(m_request.value);
         if (!firstFieldOnly && field > 1 && cellFieldCount(cell) >= field)
