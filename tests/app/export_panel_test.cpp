@@ -124,6 +124,7 @@ private slots:
         QCOMPARE(std::count(text.begin(), text.end(), '\n'), 31);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromStdString(text));
         QCOMPARE(started.opened.back(), file);
+        QVERIFY(vsq::test::saveScreenshot(panel, QStringLiteral("export_panel")));
     }
 
     void selectionForASpreadsheetAndTheListsOfMarks()
