@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <system_error>
@@ -261,7 +262,13 @@ private:
                 notice("ligne " + std::to_string(lineNumber) + " : facteur de dilution illisible "
                        "dans <" + solution + ">, 1 pris");
         }
-        return d * m_options.globalFactor;
+        d *= m_options.globalFactor;
+        if (!std::isfinite(d)) {
+            notice("ligne " + std::to_string(lineNumber) + " : facteur de dilution de <" +
+                   solution + "> hors des nombres représentables, 1 pris");
+            d = 1;
+        }
+        return d;
     }
 
     void write(int row, const std::vector<std::string>& items, const std::string& solution,
@@ -288,7 +295,11 @@ private:
                 if (diluted) {
                     if (keep || m_options.withStandards) {
                         const long double x = d > 0 && !m_options.absorbance ? v * d : v;
-                        cell = engine::formatCell(x, 4, 3, separator);
+                        if (std::isfinite(x))
+                            cell = engine::formatCell(x, 4, 3, separator);
+                        else
+                            notice(where + " : lecture <" + reading + "> hors des nombres "
+                                   "représentables, laissée vide");
                     } else {
                         cell = "0";
                     }

@@ -330,14 +330,18 @@ TEST(PrnImport, MarkerOptionAndUnreadableFactor)
     const std::string prn = "\"\",\"\",\"Mg\"\n"
                             "\"1\",\"\",\"F1/d4\",\"0.5\",\"\",\"\",\"\",\"\",\"\"\n"
                             "\"2\",\"\",\"F2 x10\",\"0.5\",\"\",\"\",\"\",\"\",\"\"\n"
-                            "\"3\",\"\",\"F3/dA\",\"0.5\",\"\",\"\",\"\",\"\",\"\"\n";
+                            "\"3\",\"\",\"F3/dA\",\"0.5\",\"\",\"\",\"\",\"\",\"\"\n"
+                            "\"4\",\"\",\"F4/d10\",\"9E4931\",\"\",\"\",\"\",\"\",\"\"\n";
     auto import = readPrn(prn, options, "marker.prn");
     ASSERT_TRUE(import) << import.error().message;
     expectCells(import->table,
                 {{"F1", "Mg", "2.000"}, {"F2 x10", "Mg", "0.500"}, {"F3", "Mg", "0.500"},
-                 {"F3", "HCO3", "1"}},
+                 {"F3", "HCO3", "1"}, {"F4", "Mg", ""}, {"F4", "HCO3", "10"}},
                 "marqueur");
     EXPECT_TRUE(anyNotice(*import, "facteur de dilution illisible dans <F3/dA>"))
+        << allNotices(*import);
+    // A reading that overflows once diluted is left empty, never "inf".
+    EXPECT_TRUE(anyNotice(*import, "Mg de <F4/d10> : lecture <9E4931> hors des nombres"))
         << allNotices(*import);
 }
 
