@@ -28,6 +28,7 @@
 #include "import/import_preview_dialog.h"
 #include "import/sheet_choice_dialog.h"
 #include "observatory/observatory_panel.h"
+#include "import/prn_panel.h"
 #include "phreeqc/phreeqc_exchange.h"
 #include "phreeqc/phreeqc_settings_dialog.h"
 
@@ -200,6 +201,15 @@ MainWindow::MainWindow(AppSession& session, InterfaceTexts& texts, QWidget* pare
     m_observatory = new ObservatoryPanel(session, texts, this);
     m_observatory->openInEditor = [this](const std::filesystem::path& path) { openInEditor(path); };
     m_observatory->workbookChoice = [this] { return workbookChoice(); };
+    m_prn = new PrnPanel(session, this);
+    m_prn->openInEditor = [this](const std::filesystem::path& path) { openInEditor(path); };
+    connect(m_prn, &PrnPanel::tableReplaced, this, [this] {
+        m_model->reset();
+        fitColumnsToContents(*m_grid, m_session.document.table);
+        refreshFileLabel();
+        refreshCount();
+        setModified(true);
+    });
     setAcceptDrops(true);
     reviewImport = [this](io::ImportPlan& plan) {
         return reviewImportPlan(
@@ -962,6 +972,8 @@ engine::ComputationOptions MainWindow::computationOptions(bool withHydrogen)
 
 void MainWindow::computeTable(bool withHydrogen)
 {
+    if (m_session.document.prnCompanions)
+        m_feedback->notify(engine::Message(io::prnCompanionWarning()));
     const io::ImportService service(m_session.species, m_session.constants);
     auto run =
         service.compute(m_session.document, computationOptions(withHydrogen), m_feedback.get());
@@ -1011,6 +1023,10 @@ void MainWindow::openCommand()
 
 void MainWindow::openChosen(const std::filesystem::path& path)
 {
+    if (engine::contains(engine::toUpper(path.string()), ".PRN")) {
+        m_prn->showFile(path); // a laboratory file: its import window, nothing read yet
+        return;
+    }
     if (m_session.document.table.analysisCount() == 0) {
         if (readFile(path))
             setModified(false);
@@ -1372,6 +1388,10 @@ void MainWindow::reopen(int entry)
     if (path.empty())
         return;
     const std::string upper = engine::toUpper(path);
+    if (engine::contains(upper, ".PRN")) {
+        m_prn->showFile(path);
+        return;
+    }
     if (m_session.document.table.analysisCount() == 0) {
         if (readFile(path))
             setModified(false);
@@ -1442,6 +1462,8 @@ void MainWindow::attachDiagram(DiagramWindow* window)
 
 void MainWindow::showDiagram(DiagramWindow* window, bool square)
 {
+    if (m_session.document.prnCompanions)
+        m_feedback->notify(engine::Message(io::prnCompanionWarning()));
     if (square) {
         diagrams::DrawingSize& size = DiagramWindow::drawingSize();
         size.width = size.height = std::max(size.width, size.height);
