@@ -29,6 +29,7 @@
 #include "import/sheet_choice_dialog.h"
 #include "observatory/observatory_panel.h"
 #include "export/export_panel.h"
+#include "import/prn_panel.h"
 #include "phreeqc/phreeqc_exchange.h"
 #include "phreeqc/phreeqc_settings_dialog.h"
 
@@ -224,6 +225,18 @@ MainWindow::MainWindow(AppSession& session, InterfaceTexts& texts, QWidget* pare
         m_legend->reload();
         setModified(true);
     });
+    m_prn = new PrnPanel(session, this);
+    m_prn->openInEditor = [this](const std::filesystem::path& path) { openInEditor(path); };
+    connect(m_prn, &PrnPanel::tableReplaced, this, [this] {
+        m_model->reset();
+        fitColumnsToContents(*m_grid, m_session.document.table);
+        refreshFileLabel();
+        refreshCount();
+        setModified(true);
+    });
+    // After a PRN import, "presse_papier.txt" of "Nom" and the metals read, for a spreadsheet.
+    connect(m_prn, &PrnPanel::exportRequested, m_export,
+            [this](const QStringList& columns) { m_export->exportColumns(columns); });
     setAcceptDrops(true);
     reviewImport = [this](io::ImportPlan& plan) {
         return reviewImportPlan(
@@ -990,6 +1003,8 @@ engine::ComputationOptions MainWindow::computationOptions(bool withHydrogen)
 
 void MainWindow::computeTable(bool withHydrogen)
 {
+    if (m_session.document.prnCompanions)
+        m_feedback->notify(engine::Message(io::prnCompanionWarning()));
     const io::ImportService service(m_session.species, m_session.constants);
     auto run =
         service.compute(m_session.document, computationOptions(withHydrogen), m_feedback.get());
@@ -1039,6 +1054,10 @@ void MainWindow::openCommand()
 
 void MainWindow::openChosen(const std::filesystem::path& path)
 {
+    if (engine::contains(engine::toUpper(path.string()), ".PRN")) {
+        m_prn->showFile(path); // a laboratory file: its import window, nothing read yet
+        return;
+    }
     if (m_session.document.table.analysisCount() == 0) {
         if (readFile(path))
             setModified(false);
@@ -1400,6 +1419,10 @@ void MainWindow::reopen(int entry)
     if (path.empty())
         return;
     const std::string upper = engine::toUpper(path);
+    if (engine::contains(upper, ".PRN")) {
+        m_prn->showFile(path);
+        return;
+    }
     if (m_session.document.table.analysisCount() == 0) {
         if (readFile(path))
             setModified(false);
@@ -1470,6 +1493,8 @@ void MainWindow::attachDiagram(DiagramWindow* window)
 
 void MainWindow::showDiagram(DiagramWindow* window, bool square)
 {
+    if (m_session.document.prnCompanions)
+        m_feedback->notify(engine::Message(io::prnCompanionWarning()));
     if (square) {
         diagrams::DrawingSize& size = DiagramWindow::drawingSize();
         size.width = size.height = std::max(size.width, size.height);

@@ -56,6 +56,7 @@ class InterfaceTexts;
 class PhreeqcExchange;
 class ObservatoryPanel;
 class ExportPanel;
+class PrnPanel;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -186,6 +187,8 @@ public:
     ObservatoryPanel* observatoryPanel() const { return m_observatory; }
     // The export window for spreadsheets and R ("Fichier pour les tableurs et R...").
     ExportPanel* exportPanel() const { return m_export; }
+    // The laboratory PRN import window, shown when a ".PRN" file is opened or reopened.
+    PrnPanel* prnPanel() const { return m_prn; }
     void setModified(bool modified);
 
     // Replaceable for tests: the file chosen in the open and save dialogs ("" for none), and
@@ -270,6 +273,7 @@ private:
     PhreeqcExchange* m_phreeqc = nullptr;
     ObservatoryPanel* m_observatory = nullptr;
     ExportPanel* m_export = nullptr;
+    PrnPanel* m_prn = nullptr;
     std::unique_ptr<GuiFeedback> m_feedback;
     std::unique_ptr<ConstantsWindow> m_constants;
     // A window of its own, not a child: it stays enabled while the table is set aside.

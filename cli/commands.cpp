@@ -1,5 +1,5 @@
 // The verbs of vasquels-cli: convert, compute, value, summary, diagram, irrigation, phreeqc,
-// observatory.
+// observatory, prn.
 #include "commands.h"
 
 #include "cli_feedback.h"
@@ -8,6 +8,7 @@
 #include "observatory_command.h"
 #include "export_command.h"
 #include "piper_command.h"
+#include "prn_command.h"
 #include "schoeller_command.h"
 #include "stabler_command.h"
 #include "stiff_command.h"
@@ -1008,6 +1009,9 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
                                  "Every check, then the files and line counts that would be "
                                  "written; nothing is written");
 
+    PrnCommand prn;
+    CLI::App* prnCommand = addPrnCommand(app, prn);
+
     std::string observatoryTemplate;
     CLI::App* observatoryTemplateCommand = app.add_subcommand(
         "observatory-template", "Write the template of the observatory formatting workbook, "
@@ -1331,6 +1335,11 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
                            return writeOutput(document, clustersOutput, e);
                        });
     }
+    if (prnCommand->parsed())
+        return runPrnCommand(prn,
+                             programDirectory.empty() ? platform::findProgramDirectory(executable)
+                                                      : std::filesystem::path(programDirectory),
+                             out, err);
     if (observatoryTemplateCommand->parsed())
         return writeObservatoryTemplateFile(observatoryTemplate, out, err);
     if (computeCommand->parsed()) {

@@ -141,6 +141,9 @@ struct Document {
     std::string placeTitle = "Lieu :"; // from a text import's "LIEU" line
     std::string fileName;              // current file, empty before the first load or save
     bool modified = false;
+    // The table came from a laboratory PRN import: the anion columns beside the metals hold
+    // each metal's dilution factor or precision, not concentrations.
+    bool prnCompanions = false;
 
     // Legend, styles, colours and diagram settings back to their defaults; the table stays.
     void resetSettings();

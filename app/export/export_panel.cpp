@@ -367,6 +367,16 @@ bool ExportPanel::exportFor(io::ExportTarget target)
     return true;
 }
 
+bool ExportPanel::exportColumns(const QStringList& headers)
+{
+    refreshColumns();
+    m_marks->clearMarks();
+    for (const QString& header : headers)
+        m_marks->setMarked(header, true);
+    m_content->button(static_cast<int>(io::ExportContent::MarkedColumns))->setChecked(true);
+    return exportFor(io::ExportTarget::Spreadsheet);
+}
+
 bool ExportPanel::extract()
 {
     // Filled in with the extraction of one column group by group.

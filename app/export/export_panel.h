@@ -43,6 +43,9 @@ public:
     // "Fichier pour les tableurs" and "Fichier pour R": the export written, put on the
     // clipboard and opened. False when nothing was written (the reason shown).
     bool exportFor(io::ExportTarget target);
+    // The columns named (and no other) marked, the choice set to the marked columns, and the
+    // export for a spreadsheet made: what a PRN import asks for.
+    bool exportColumns(const QStringList& headers);
     // "Extraire ->": one column of values per legended group.
     bool extract();
     // "Enregistrer  la liste des colonnes cochées" / "Lecture de listes enregistrées".

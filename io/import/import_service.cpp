@@ -102,6 +102,8 @@ engine::Result<LoadOutcome> ImportService::load(const std::filesystem::path& pat
     if (!read)
         return read.error();
     outcome.summary = *read;
+    if (!append)
+        document.prnCompanions = false; // the table read brings its own anion columns
 
     if (outcome.textTable) {
         // Incomplete analyses of a laboratory table leave the diagrams, unless the user keeps
