@@ -4,11 +4,13 @@
 #include "commands.h"
 
 #include "io/data_file/data_file_writer.h"
+#include "io/export/table_export.h"
 #include "io/extra_columns.h"
 #include "io/import/prn_import.h"
 #include "io/text_table/text_table_writer.h"
 
 #include "engine/document.h"
+#include "engine/species_table.h"
 
 #include <CLI/CLI.hpp>
 
@@ -45,6 +47,9 @@ CLI::App* addPrnCommand(CLI::App& app, PrnCommand& command)
     prn->add_option("-o,--output", command.output, "Output file: .vsq or .txt (Windows-1252)")
         ->required();
     prn->add_flag("--force", command.force, "Replace a read-only output file");
+    prn->add_option("--export", command.exportFile,
+                    "Also write the tab text of \"Nom\" and the metals read for a spreadsheet "
+                    "(what the window's \"générer presse-papier.txt\" writes)");
     return prn;
 }
 
@@ -107,6 +112,21 @@ int runPrnCommand(const PrnCommand& command, const std::filesystem::path& progra
         if (written.error().cause == engine::ErrorCause::ReadOnlyTarget)
             std::fputs("vasquels-cli: --force pour le remplacer\n", err);
         return kExitInput;
+    }
+    if (!command.exportFile.empty()) {
+        io::TableExportRequest request;
+        request.content = io::ExportContent::MarkedColumns;
+        std::vector<std::string> unknown;
+        request.markedColumns = io::columnsNamed(document.table, columns, unknown);
+        request.decimalSeparator = options.decimalSeparator;
+        auto exported = io::exportTable(document, engine::SpeciesTable(), request);
+        if (exported)
+            if (auto saved = io::writeFileAtomically(command.exportFile, exported->text); !saved)
+                exported = saved.error();
+        if (!exported) {
+            std::fprintf(err, "vasquels-cli: --export : %s\n", exported.error().message.c_str());
+            return kExitInput;
+        }
     }
     std::string marked;
     for (const std::string& column : columns)

@@ -22,6 +22,7 @@ struct PrnCommand {
     std::string decimal = ".";            // decimal separator of the cells written
     std::filesystem::path output;         // .vsq or .txt
     bool force = false;                   // replace a read-only output file
+    std::filesystem::path exportFile;     // also "presse_papier.txt" of Nom and the metals
 };
 
 // The verb and its options, filling `command` when parsed.

@@ -79,6 +79,21 @@ TEST(PrnCommand, WritesTheTableAndReportsOnStderr)
     EXPECT_EQ(document.table.cell(row, document.table.findColumn("Ca")), "12.500");
 }
 
+TEST(PrnCommand, ExportsNameAndMetalsForASpreadsheet)
+{
+    const vsq::test::TempDir dir;
+    const auto exported = dir / "presse_papier.txt";
+    const auto run = runCli({"prn", kComma, "--decimal", ",", "-o", (dir / "out.vsq").string(),
+                             "--export", exported.string()},
+                            dir);
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    const std::string text = test_support::fileBytes(exported);
+    EXPECT_EQ(text.rfind("Nom\tCa[mg/L]\tK[mg/L]\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\nEAU3\t12,500\t"), std::string::npos) << text;
+    // "OVER" left its cell empty: an empty cell, not 0.
+    EXPECT_NE(text.find("\nEAU5\t\t"), std::string::npos) << text;
+}
+
 TEST(PrnCommand, OptionsReachTheImport)
 {
     struct Case {
