@@ -1,14 +1,21 @@
 // The group statistics window: its defaults, the marks it reads, the file it writes into the
 // data folder (or the program folder), the clipboard equal to the file, the editor opened, the
 // closing message, and a folder that cannot be written.
+#include "support/app_test_support.h"
+
+#include "app/app_session.h"
 #include "app/export/column_marks_grid.h"
 #include "app/export/statistics_panel.h"
+#include "app/main_window.h"
+#include "app/start_up.h"
 
 #include "io/text_file.h"
 
 #include "engine/document.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenuBar>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -167,6 +174,44 @@ private slots:
         QVERIFY(f.panel.isVisible());
         QCOMPARE(f.messages.size(), 1);
         QVERIFY2(f.messages[0].contains("extrait.txt"), qPrintable(f.messages[0]));
+    }
+
+    void theMainWindowOpensItOnItsDocument()
+    {
+        vsq::test::ProgramDirectory directory;
+        vsq::app::StartUp startUp;
+        QVERIFY(startUp.start(directory.path()));
+        vsq::app::MainWindow* window = startUp.mainWindow();
+        startUp.processCommandLine(QString::fromStdString(vsq::test::kExample.string()));
+        std::vector<std::filesystem::path> opened;
+        window->openInEditor = [&](const std::filesystem::path& path) { opened.push_back(path); };
+        QTemporaryDir data;
+        startUp.session()->settings.lastDataDirectory = data.path().toStdString();
+
+        QAction* item = nullptr;
+        for (QAction* action : window->menuBar()->findChildren<QAction*>())
+            if (action->text() == "Statistiques par groupe (mini-maxi, moyenne-écart type)...")
+                item = action;
+        QVERIFY(item != nullptr);
+        item->trigger();
+        auto* panel = window->findChild<StatisticsPanel*>();
+        QVERIFY(panel != nullptr);
+        QVERIFY(panel->isVisible());
+        const vsq::engine::AnalysisTable& table = startUp.session()->document.table;
+        QCOMPARE(panel->marks()->columnCount(), table.columnCount());
+        item->trigger(); // the same window again
+        QCOMPARE(window->findChildren<StatisticsPanel*>().size(), 1);
+
+        QStringList messages;
+        panel->inform = [&](const QString& text) { messages << text; };
+        QVERIFY(panel->marks()->setMarked("TDS", true));
+        QVERIFY(panel->calculate());
+        const std::filesystem::path file = data.path().toStdString() + "/extrait.txt";
+        QCOMPARE(opened, std::vector<std::filesystem::path>{file});
+        const QString text = QString::fromStdString(fileText(file));
+        QVERIFY2(text.contains("\r\n7     \tSource\t1\t5351.00\t-\t  0.00 \r\n"), qPrintable(text));
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+        QCOMPARE(messages.size(), 1);
     }
 };
 
