@@ -1018,7 +1018,8 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
     statsCommand->add_option("--decimals", stats.decimals, "Decimals (2)")
         ->check(CLI::Range(0, 18));
     bool statsPlain = false;
-    statsCommand->add_flag("--no-precision", statsPlain, "Numbers in the plain form (the group lines stay fixed)");
+    statsCommand->add_flag("--no-precision", statsPlain,
+                           "Numbers in the plain form (the group lines stay fixed)");
     statsCommand->add_option("-o,--output", stats.output, "Also write the text to this file");
 
     CommonOptions extractOptions;
@@ -1240,10 +1241,11 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
             o.input += (o.input.empty() ? "" : ", ") + input;
         stats.fixedFormat = !statsPlain;
         extract.fixedFormat = !extractPlain;
-        return diagram(o, executable, out, err, [&](Document& document, std::FILE* o2, std::FILE* e) {
-            return statsCommand->parsed() ? runStats(document, stats, o2, e)
-                                          : runExtract(document, extract, o2, e);
-        });
+        return diagram(o, executable, out, err,
+                       [&](Document& document, std::FILE* o2, std::FILE* e) {
+                           return statsCommand->parsed() ? runStats(document, stats, o2, e)
+                                                         : runExtract(document, extract, o2, e);
+                       });
     }
     if (computeCommand->parsed()) {
         engine::ComputationOptions& c = computeOptions.computation;

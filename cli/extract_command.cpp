@@ -33,8 +33,7 @@ int runExtract(const engine::Document& document, const ExtractCommand& command, 
     options.fixedFormat = command.fixedFormat;
     options.width = command.width;
     options.decimals = command.decimals;
-    const io::ExportText extraction =
-        io::groupExtraction(document.table, document.legend, options);
+    const io::ExportText extraction = io::groupExtraction(document.table, document.legend, options);
     if (!writeOrSay(command.output, extraction.text, err))
         return kExitInput;
     for (const std::string& notice : extraction.notices)

@@ -12,12 +12,12 @@ struct Document;
 namespace vsq::cli {
 
 struct ExtractCommand {
-    std::string column;         // header of the column extracted
-    std::string value = "mg";   // key of the value choice
-    bool fixedFormat = true;    // off: the cells' texts as they are
-    int width = 5;              // significant digits of the fixed form
+    std::string column;       // header of the column extracted
+    std::string value = "mg"; // key of the value choice
+    bool fixedFormat = true;  // off: the cells' texts as they are
+    int width = 5;            // significant digits of the fixed form
     int decimals = 2;
-    std::string output;         // the file written
+    std::string output; // the file written
 };
 
 // Writes the extraction to the output file and says so on `out`; notices and errors on `err`.

@@ -24,6 +24,7 @@ namespace {
 constexpr std::string_view kOutputName = "extrait.txt";
 // Significant digits and decimals the cell formatting handles.
 constexpr int kMostDigits = 18;
+constexpr int kStartWidth = 900; // pixels
 
 QString fromPath(const std::filesystem::path& path)
 {
@@ -36,11 +37,8 @@ StatisticsPanel::StatisticsPanel(engine::Document& document,
                                  std::function<std::string()> dataDirectory,
                                  std::filesystem::path programDirectory, EditorOpener open,
                                  QWidget* parent)
-    : QDialog(parent),
-      m_document(document),
-      m_dataDirectory(std::move(dataDirectory)),
-      m_programDirectory(std::move(programDirectory)),
-      m_open(std::move(open))
+    : QDialog(parent), m_document(document), m_dataDirectory(std::move(dataDirectory)),
+      m_programDirectory(std::move(programDirectory)), m_open(std::move(open))
 {
     setWindowTitle(QStringLiteral("Statistiques par groupe"));
     setModal(false);
@@ -51,6 +49,8 @@ StatisticsPanel::StatisticsPanel(engine::Document& document,
         QMessageBox::information(parentWidget() ? parentWidget() : this, windowTitle(), shown);
     };
     buildLayout();
+    // Wide enough for the first columns of the marks grid, up to the measures.
+    resize(kStartWidth, sizeHint().height());
 }
 
 void StatisticsPanel::buildLayout()
@@ -140,10 +140,10 @@ bool StatisticsPanel::calculate()
     // The table may have changed since the window was shown: the marks follow their headers.
     refreshColumns();
     io::SummaryOptions options;
-    options.scope = m_allAnalyses->isChecked() ? io::SummaryScope::AllAnalyses
-                                               : io::SummaryScope::PerGroup;
-    options.figures = m_minMax->isChecked() ? io::SummaryFigures::MinMax
-                                            : io::SummaryFigures::MeanDeviation;
+    options.scope =
+        m_allAnalyses->isChecked() ? io::SummaryScope::AllAnalyses : io::SummaryScope::PerGroup;
+    options.figures =
+        m_minMax->isChecked() ? io::SummaryFigures::MinMax : io::SummaryFigures::MeanDeviation;
     for (const int column : m_marks->markedIndexes())
         options.columns.push_back(column);
     options.fixedFormat = m_precision->isChecked();
@@ -159,8 +159,8 @@ bool StatisticsPanel::calculate()
         return false;
     }
     hide();
-    QString message = QStringLiteral(" Résultat dans le Presse papier et dans le fichier\r") +
-                      fromPath(file);
+    QString message =
+        QStringLiteral(" Résultat dans le Presse papier et dans le fichier\r") + fromPath(file);
     for (const std::string& notice : summary.notices)
         message += QLatin1Char('\r') + QString::fromStdString(notice);
     inform(message);

@@ -45,9 +45,8 @@ ExportText groupExtraction(const engine::AnalysisTable& table, const engine::Tex
         for (int row = 1; row <= table.analysisCount(); ++row) {
             if (groupOf[static_cast<size_t>(row)] != g)
                 continue;
-            const std::string value =
-                ionValue(table.cell(row, options.column), options.choice, options.species,
-                         separator);
+            const std::string value = ionValue(table.cell(row, options.column), options.choice,
+                                               options.species, separator);
             if (!options.fixedFormat) {
                 cells.push_back(value);
             } else if (const auto number = readCellNumber(value)) {

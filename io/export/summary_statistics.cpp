@@ -101,9 +101,9 @@ struct LeftOut {
                 where.push_back(columns[i]);
             }
         if (total > 0)
-            notices.push_back(plural(total, "valeur non numérique ignorée",
-                                     "valeurs non numériques ignorées") +
-                              " (colonnes " + headerList(table, where) + ")");
+            notices.push_back(
+                plural(total, "valeur non numérique ignorée", "valeurs non numériques ignorées") +
+                " (colonnes " + headerList(table, where) + ")");
     }
 };
 
@@ -169,7 +169,9 @@ ExportText summaryStatistics(const engine::AnalysisTable& table, const engine::T
             .append(deviationNote)
             .append(kLineEnd);
         text.append(kLineEnd);
-        text.append(std::to_string(table.analysisCount())).append("\téchantillons").append(kLineEnd);
+        text.append(std::to_string(table.analysisCount()))
+            .append("\téchantillons")
+            .append(kLineEnd);
         text.append(headerCells(table, columns)).append(kLineEnd);
         for (size_t i = 0; i < columns.size(); ++i) {
             const ColumnFigures figures = columnFigures(table, columns[i], rows);

@@ -46,8 +46,8 @@ struct ExportText {
 
 // The figures of one column over a set of analyses.
 struct ColumnFigures {
-    int count = 0;            // numbers read
-    int notNumbers = 0;       // non-empty cells that are no number, left out
+    int count = 0;      // numbers read
+    int notNumbers = 0; // non-empty cells that are no number, left out
     long double minimum = 0;
     long double maximum = 0;
     long double mean = 0;

@@ -99,6 +99,7 @@ private slots:
         QCOMPARE(f.panel.marks()->horizontalHeaderItem(28)->text(),
                  QString::fromStdString(std::string(f.document.table.cell(0, 28))));
         QCOMPARE(f.panel.calculateButton()->text(), QString("Calcul ->"));
+        QVERIFY(vsq::test::saveScreenshot(&f.panel, "statistics_panel"));
     }
 
     void calculationWritesTheFileAndTheClipboard()
@@ -121,10 +122,9 @@ private slots:
         QCOMPARE(f.opened, std::vector<std::filesystem::path>{file});
         QVERIFY(!f.panel.isVisible());
         QCOMPARE(f.messages.size(), 1);
-        QCOMPARE(f.messages[0],
-                 QString(" Résultat dans le Presse papier et dans le fichier\r") +
-                     QString::fromStdString(file.string()) +
-                     QString("\r1 valeur non numérique ignorée (colonnes Mg)"));
+        QCOMPARE(f.messages[0], QString(" Résultat dans le Presse papier et dans le fichier\r") +
+                                    QString::fromStdString(file.string()) +
+                                    QString("\r1 valeur non numérique ignorée (colonnes Mg)"));
     }
 
     void allAnalysesMinMaxWithoutPrecisionInTheProgramFolder()

@@ -26,8 +26,9 @@ std::vector<std::string> linesOf(const std::string& text)
 TEST(StatsCommand, AllAnalysesOnStdoutAndInTheFile)
 {
     const vsq::test::TempDir dir;
-    const fs::path table = dir.write("eaux.txt", "#unit=mg/L\nNOM\tGroupe\tCa\tMg\tpH\n"
-                                                 "A\t1\t1\t5\t7\nB\t1\t2\tn.d.\t7.5\nC\t2\t3\t\t8\n");
+    const fs::path table =
+        dir.write("eaux.txt", "#unit=mg/L\nNOM\tGroupe\tCa\tMg\tpH\n"
+                              "A\t1\t1\t5\t7\nB\t1\t2\tn.d.\t7.5\nC\t2\t3\t\t8\n");
     const fs::path output = dir.path() / "stats.txt";
     struct Case {
         std::vector<std::string> options;
@@ -41,8 +42,8 @@ TEST(StatsCommand, AllAnalysesOnStdoutAndInTheFile)
         {{"--width", "3", "--decimals", "1"}, "\t7.0\t-\t8.0\t1.0\t-\t3.0\t5.0\t-\t5.0"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> args = {"stats", table.string(), "--columns", "Ca, Mg,pH,Nom", "-o",
-                                         output.string()};
+        std::vector<std::string> args = {"stats",         table.string(), "--columns",
+                                         "Ca, Mg,pH,Nom", "-o",           output.string()};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const auto run = runCli(args, dir);
         ASSERT_EQ(run.status, kExitOk) << run.err;
@@ -65,8 +66,8 @@ TEST(StatsCommand, AllAnalysesOnStdoutAndInTheFile)
 TEST(StatsCommand, GroupLinesOfTheExample)
 {
     const vsq::test::TempDir dir;
-    const auto run = runCli({"stats", kExample, "--by-group", "--mean-sd", "--columns", "TDS,Ca"},
-                            dir);
+    const auto run =
+        runCli({"stats", kExample, "--by-group", "--mean-sd", "--columns", "TDS,Ca"}, dir);
     ASSERT_EQ(run.status, kExitOk) << run.err;
     const std::vector<std::string> lines = linesOf(run.out);
     // Title, header, groups 1 to 7; group 8 has a legend but no analysis.

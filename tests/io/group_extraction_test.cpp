@@ -21,10 +21,13 @@ class GroupExtraction : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::vector<std::pair<std::string, std::string>> rows = {
-            {"1", "40.1 | 2.001 | 0.8"}, {"2", "12 | 0.6"}, {"1", "<0,5"},
-            {"4", "7"},                  {"1", "n.d."},     {"", "99"},
-            {"2", "8,25|0.41"}};
+        const std::vector<std::pair<std::string, std::string>> rows = {{"1", "40.1 | 2.001 | 0.8"},
+                                                                       {"2", "12 | 0.6"},
+                                                                       {"1", "<0,5"},
+                                                                       {"4", "7"},
+                                                                       {"1", "n.d."},
+                                                                       {"", "99"},
+                                                                       {"2", "8,25|0.41"}};
         m_table.setRowCount(static_cast<int>(rows.size()) + 1);
         m_table.setAnalysisCount(static_cast<int>(rows.size()));
         const int group = m_table.findColumn("Groupe");
@@ -54,7 +57,8 @@ protected:
 
 TEST_F(GroupExtraction, FixedFormColumnsSideBySide)
 {
-    const ExportText out = groupExtraction(m_table, m_legend, options(ValueChoice::MgOrFirst, true));
+    const ExportText out =
+        groupExtraction(m_table, m_legend, options(ValueChoice::MgOrFirst, true));
     EXPECT_EQ(out.text, "1      \t2      \t5     \r\n"
                         "Source \tForage profond \tPuits\r\n"
                         "40.10 \t12.00 \t\r\n"
@@ -96,7 +100,8 @@ TEST_F(GroupExtraction, MillimolesFromTheSpecies)
     ExtractionOptions o = options(ValueChoice::Mmol, true);
     o.species = &calcium;
     const ExportText out = groupExtraction(m_table, m_legend, o);
-    EXPECT_NE(out.text.find("\r\n  1.00 \t  0.30 \t\r\n  0.01 \t  0.21 \t\r\n"), std::string::npos) << out.text;
+    EXPECT_NE(out.text.find("\r\n  1.00 \t  0.30 \t\r\n  0.01 \t  0.21 \t\r\n"), std::string::npos)
+        << out.text;
     o.species = nullptr; // no molar mass: nothing to divide by, blanks
     EXPECT_NE(groupExtraction(m_table, m_legend, o).text.find("\r\n  \t \t\r\n"),
               std::string::npos);

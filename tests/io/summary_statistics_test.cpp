@@ -22,7 +22,8 @@ using engine::TextGrid;
 
 // A table of `rows` analyses with the canonical columns; `cells` gives (header, one text per
 // analysis) column by column.
-AnalysisTable tableOf(int rows, const std::vector<std::pair<std::string, std::vector<std::string>>>& cells)
+AnalysisTable tableOf(int rows,
+                      const std::vector<std::pair<std::string, std::vector<std::string>>>& cells)
 {
     AnalysisTable table;
     table.setRowCount(rows + 1);
@@ -58,11 +59,21 @@ TEST(CellNumber, ReadsWholeNumbersOnly)
         std::optional<long double> value;
     };
     const std::vector<Case> cases = {
-        {"2", 2.0L},          {"<0,5", 0.5L},        {" 1 234,5 ", 1234.5L},
-        {"-3.5E-2", -0.035L}, {"+4", 4.0L},          {"0", 0.0L},
-        {"", std::nullopt},   {"n.d.", std::nullopt}, {"1-2", std::nullopt},
-        {"12 mg", std::nullopt}, {".", std::nullopt}, {"1E", std::nullopt},
-        {"inf", std::nullopt}, {"1,2,3", std::nullopt}, {"<", std::nullopt},
+        {"2", 2.0L},
+        {"<0,5", 0.5L},
+        {" 1 234,5 ", 1234.5L},
+        {"-3.5E-2", -0.035L},
+        {"+4", 4.0L},
+        {"0", 0.0L},
+        {"", std::nullopt},
+        {"n.d.", std::nullopt},
+        {"1-2", std::nullopt},
+        {"12 mg", std::nullopt},
+        {".", std::nullopt},
+        {"1E", std::nullopt},
+        {"inf", std::nullopt},
+        {"1,2,3", std::nullopt},
+        {"<", std::nullopt},
     };
     for (const Case& c : cases) {
         const auto value = readCellNumber(c.text);
@@ -77,8 +88,15 @@ TEST(CellNumber, ReadsWholeNumbersOnly)
 TEST(CellNumber, GroupOfACell)
 {
     const std::vector<std::pair<std::string, std::optional<int>>> cases = {
-        {"3", 3}, {" 30 ", 30}, {"1", 1}, {"0", std::nullopt}, {"31", std::nullopt},
-        {"", std::nullopt}, {"2.5", std::nullopt}, {"G2", std::nullopt}, {"-1", std::nullopt},
+        {"3", 3},
+        {" 30 ", 30},
+        {"1", 1},
+        {"0", std::nullopt},
+        {"31", std::nullopt},
+        {"", std::nullopt},
+        {"2.5", std::nullopt},
+        {"G2", std::nullopt},
+        {"-1", std::nullopt},
     };
     for (const auto& [cell, group] : cases)
         EXPECT_EQ(groupOfCell(cell, 30), group) << cell;
@@ -97,11 +115,10 @@ TEST(CellNumber, AnUnknownHeaderIsTheErrorAndNamesIt)
 
 TEST(ColumnFigures, MeanPopulationDeviationAndRange)
 {
-    const AnalysisTable table =
-        tableOf(5, {{"Ca", {"1", "2", "", "3 | 0.15 | 0.9", "n.d."}},
-                    {"IsCalcite", {"-1.5", "-0.25", "-3", "-0.75", ""}},
-                    {"Mg", {"-2", "2", "-1", "1", ""}},
-                    {"Na", {"<0,5", "1.5", "", "", ""}}});
+    const AnalysisTable table = tableOf(5, {{"Ca", {"1", "2", "", "3 | 0.15 | 0.9", "n.d."}},
+                                            {"IsCalcite", {"-1.5", "-0.25", "-3", "-0.75", ""}},
+                                            {"Mg", {"-2", "2", "-1", "1", ""}},
+                                            {"Na", {"<0,5", "1.5", "", "", ""}}});
     const std::vector<int> rows = allRows(table);
 
     const ColumnFigures ca = columnFigures(table, table.findColumn("Ca"), rows);
@@ -129,8 +146,7 @@ TEST(ColumnFigures, MeanPopulationDeviationAndRange)
 TEST(ColumnFigures, LargeCloseValuesKeepTheirDeviation)
 {
     // Σx² − n·m² would lose these to cancellation; two passes keep them.
-    const AnalysisTable table =
-        tableOf(3, {{"TDS", {"1000000001", "1000000002", "1000000003"}}});
+    const AnalysisTable table = tableOf(3, {{"TDS", {"1000000001", "1000000002", "1000000003"}}});
     const ColumnFigures tds = columnFigures(table, table.findColumn("TDS"), allRows(table));
     EXPECT_NEAR(static_cast<double>(tds.deviation), 0.8164965809, 1e-6);
 }
@@ -139,13 +155,12 @@ class SummaryText : public ::testing::Test {
 protected:
     // Groups 1 (two analyses), 3 (one, no legend), an analysis without group and one in
     // group 31; group 2 has a legend and no analysis.
-    AnalysisTable m_table = tableOf(
-        5, {{"Nom", {"a", "b", "c", "d", "e"}},
-            {"Groupe", {"1", "3", "1", "", "31"}},
-            {"Ca", {"1", "10", "3", "100", "100"}},
-            {"IsCalcite", {"-0.5", "-1", "-0.25", "", ""}},
-            {"Mg", {"-1", "x", "1", "", ""}},
-            {"K", {"", "", "", "", ""}}});
+    AnalysisTable m_table = tableOf(5, {{"Nom", {"a", "b", "c", "d", "e"}},
+                                        {"Groupe", {"1", "3", "1", "", "31"}},
+                                        {"Ca", {"1", "10", "3", "100", "100"}},
+                                        {"IsCalcite", {"-0.5", "-1", "-0.25", "", ""}},
+                                        {"Mg", {"-1", "x", "1", "", ""}},
+                                        {"K", {"", "", "", "", ""}}});
     TextGrid m_legend = [] {
         TextGrid legend = engine::Document::defaultLegendTable();
         legend[1][1] = "Source";
@@ -167,27 +182,26 @@ protected:
 
 TEST_F(SummaryText, AllAnalysesMeanAndDeviation)
 {
-    const AnalysisTable table = tableOf(3, {{"Ca", {"1", "2", "3"}}, {"Mg", {"-1", "1", "0"}},
-                                            {"K", {"", "", ""}}});
+    const AnalysisTable table =
+        tableOf(3, {{"Ca", {"1", "2", "3"}}, {"Mg", {"-1", "1", "0"}}, {"K", {"", "", ""}}});
     SummaryOptions o;
     o.scope = SummaryScope::AllAnalyses;
     o.columns = columnsOf(table, {"K", "Ca", "Mg"}); // any order: table order comes out
     o.fileName = "eaux.vsq";
     const ExportText out = summaryStatistics(table, m_legend, o);
-    EXPECT_EQ(out.text,
-              "   Moyenne-écart type pour l'ensemble des échantillons de  eaux.vsq"
-              "   (écart type de la population : division par n)\r\n"
-              "\r\n"
-              "3\téchantillons\r\n"
-              "\tCa\t\t\tMg\t\t\tK\r\n"
-              "\t  2.00\t-\t  0.82\t  0.00\t-\t  0.82\t_\t-\t_\r\n");
+    EXPECT_EQ(out.text, "   Moyenne-écart type pour l'ensemble des échantillons de  eaux.vsq"
+                        "   (écart type de la population : division par n)\r\n"
+                        "\r\n"
+                        "3\téchantillons\r\n"
+                        "\tCa\t\t\tMg\t\t\tK\r\n"
+                        "\t  2.00\t-\t  0.82\t  0.00\t-\t  0.82\t_\t-\t_\r\n");
     EXPECT_TRUE(out.notices.empty());
 }
 
 TEST_F(SummaryText, AllAnalysesMinMaxFixedAndPlain)
 {
-    SummaryOptions o = options(SummaryScope::AllAnalyses, SummaryFigures::MinMax,
-                               {"Ca", "IsCalcite"});
+    SummaryOptions o =
+        options(SummaryScope::AllAnalyses, SummaryFigures::MinMax, {"Ca", "IsCalcite"});
     const std::string head = "   MIN-MAX pour l'ensemble des échantillons de eaux.vsq\r\n"
                              "\r\n"
                              "5\téchantillons\r\n"
@@ -195,8 +209,7 @@ TEST_F(SummaryText, AllAnalysesMinMaxFixedAndPlain)
     EXPECT_EQ(summaryStatistics(m_table, m_legend, o).text,
               head + "\t  1.00\t-\t100.00\t  -1.00\t-\t  -0.25\r\n");
     o.fixedFormat = false;
-    EXPECT_EQ(summaryStatistics(m_table, m_legend, o).text,
-              head + "\t1\t-\t100\t-1\t-\t-0.25\r\n");
+    EXPECT_EQ(summaryStatistics(m_table, m_legend, o).text, head + "\t1\t-\t100\t-1\t-\t-0.25\r\n");
 }
 
 TEST_F(SummaryText, PerGroupLines)
@@ -204,13 +217,12 @@ TEST_F(SummaryText, PerGroupLines)
     const ExportText out = summaryStatistics(
         m_table, m_legend,
         options(SummaryScope::PerGroup, SummaryFigures::MeanDeviation, {"Ca", "Mg", "K"}));
-    EXPECT_EQ(out.text,
-              "   Moyenne-écart type par Groupe     eaux.vsq"
-              "   (écart type de la population : division par n)\r\n"
-              "   n°\tGroupe       \tnb\tCa\t\t\tMg\t\t\tK\r\n"
-              "1     \tSource\t2\t  2.00\t-\t  1.00 \t  0.00\t-\t  1.00 \t_\t-\t_ \r\n"
-              "3     \tGroupe-3\t1\t10.00\t-\t  0.00 \t_\t-\t_ \t_\t-\t_ \r\n"
-              "2 analyses hors groupe (Groupe vide ou hors de 1 à 30), non comptées\r\n");
+    EXPECT_EQ(out.text, "   Moyenne-écart type par Groupe     eaux.vsq"
+                        "   (écart type de la population : division par n)\r\n"
+                        "   n°\tGroupe       \tnb\tCa\t\t\tMg\t\t\tK\r\n"
+                        "1     \tSource\t2\t  2.00\t-\t  1.00 \t  0.00\t-\t  1.00 \t_\t-\t_ \r\n"
+                        "3     \tGroupe-3\t1\t10.00\t-\t  0.00 \t_\t-\t_ \t_\t-\t_ \r\n"
+                        "2 analyses hors groupe (Groupe vide ou hors de 1 à 30), non comptées\r\n");
     ASSERT_EQ(out.notices.size(), 1u);
     EXPECT_EQ(out.notices[0], "1 valeur non numérique ignorée (colonnes Mg)");
 }
@@ -231,9 +243,10 @@ TEST_F(SummaryText, PerGroupMinMaxIsAlwaysFixed)
 TEST_F(SummaryText, ColumnsBeforeTheMeasuresAreNotSummarised)
 {
     // "Stat" stands just before "TDS": the first column summarised.
-    const ExportText out = summaryStatistics(
-        m_table, m_legend,
-        options(SummaryScope::AllAnalyses, SummaryFigures::MinMax, {"Nom", "Groupe", "Ca", "Stat"}));
+    const ExportText out =
+        summaryStatistics(m_table, m_legend,
+                          options(SummaryScope::AllAnalyses, SummaryFigures::MinMax,
+                                  {"Nom", "Groupe", "Ca", "Stat"}));
     EXPECT_NE(out.text.find("\r\n\tStat\t\t\tCa\r\n\t_\t-\t_\t  1.00\t-\t100.00\r\n"),
               std::string::npos)
         << out.text;
