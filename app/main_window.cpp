@@ -29,6 +29,7 @@
 #include "import/sheet_choice_dialog.h"
 #include "export/statistics_panel.h"
 #include "observatory/observatory_panel.h"
+#include "export/export_panel.h"
 #include "phreeqc/phreeqc_exchange.h"
 #include "phreeqc/phreeqc_settings_dialog.h"
 
@@ -55,6 +56,8 @@
 #include "engine/text_util.h"
 
 #include <QActionGroup>
+
+#include <climits>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QRadioButton>
@@ -201,6 +204,27 @@ MainWindow::MainWindow(AppSession& session, InterfaceTexts& texts, QWidget* pare
     m_observatory = new ObservatoryPanel(session, texts, this);
     m_observatory->openInEditor = [this](const std::filesystem::path& path) { openInEditor(path); };
     m_observatory->workbookChoice = [this] { return workbookChoice(); };
+    m_export = new ExportPanel(session, this);
+    m_export->openInEditor = [this](const std::filesystem::path& path) { openInEditor(path); };
+    m_export->selection = [this]() -> std::optional<io::CellRange> {
+        const QModelIndexList chosen = m_grid->selectionModel()->selectedIndexes();
+        if (chosen.isEmpty())
+            return std::nullopt;
+        io::CellRange range{INT_MAX, INT_MAX, -1, -1};
+        for (const QModelIndex& index : chosen) {
+            // The grid shows the table's rows from row 1.
+            range.top = std::min(range.top, index.row() + 1);
+            range.bottom = std::max(range.bottom, index.row() + 1);
+            range.left = std::min(range.left, index.column());
+            range.right = std::max(range.right, index.column());
+        }
+        return range;
+    };
+    connect(m_export, &ExportPanel::tableChanged, this, [this] {
+        m_model->reset();
+        m_legend->reload();
+        setModified(true);
+    });
     setAcceptDrops(true);
     reviewImport = [this](io::ImportPlan& plan) {
         return reviewImportPlan(
@@ -507,6 +531,8 @@ void MainWindow::buildMenus()
     m_fileMenu->addAction(QStringLiteral("Enregistrer sous..."), this, [this] { saveAs(); });
     m_fileMenu->addAction(QStringLiteral("envoi vers Phreeq"), this, [this] { m_phreeqc->offer(); });
     m_fileMenu->addAction(QStringLiteral("Export BDH+"), this, [this] { m_observatory->toggle(); });
+    m_fileMenu->addAction(QStringLiteral("Fichier pour les tableurs et R..."), this,
+                          [this] { m_export->toggle(); });
     m_fileMenu->addAction(
         QStringLiteral("Statistiques par groupe (mini-maxi, moyenne-écart type)..."), this, [this] {
             auto* panel = findChild<StatisticsPanel*>();
@@ -538,6 +564,8 @@ void MainWindow::buildMenus()
     edit->addAction(QStringLiteral("Colonnes supplémentaires"), this,
                     [this] { m_controls->listColumns(); });
     edit->addSeparator();
+    edit->addAction(QStringLiteral("Répertoire de R et scripts"), this,
+                    [this] { m_export->editRLauncher(); });
     edit->addAction(QStringLiteral("Répertoire de WinPreeqc"), this, [this] {
         QMessageBox::information(
             this, QStringLiteral("WinPhreeq"),

@@ -55,6 +55,7 @@ class GuiFeedback;
 class InterfaceTexts;
 class PhreeqcExchange;
 class ObservatoryPanel;
+class ExportPanel;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -183,6 +184,8 @@ public:
     PhreeqcExchange* phreeqc() const { return m_phreeqc; }
     // The observatory delivery window ("Export BDH+" of the Fichier menu).
     ObservatoryPanel* observatoryPanel() const { return m_observatory; }
+    // The export window for spreadsheets and R ("Fichier pour les tableurs et R...").
+    ExportPanel* exportPanel() const { return m_export; }
     void setModified(bool modified);
 
     // Replaceable for tests: the file chosen in the open and save dialogs ("" for none), and
@@ -266,6 +269,7 @@ private:
     InterfaceTexts& m_texts;
     PhreeqcExchange* m_phreeqc = nullptr;
     ObservatoryPanel* m_observatory = nullptr;
+    ExportPanel* m_export = nullptr;
     std::unique_ptr<GuiFeedback> m_feedback;
     std::unique_ptr<ConstantsWindow> m_constants;
     // A window of its own, not a child: it stays enabled while the table is set aside.

@@ -7,6 +7,7 @@
 #include "irrigation_command.h"
 #include "phreeqc_command.h"
 #include "observatory_command.h"
+#include "export_command.h"
 #include "piper_command.h"
 #include "schoeller_command.h"
 #include "stabler_command.h"
@@ -101,8 +102,24 @@ std::string keyList(const std::array<engine::OptionChoice<Value>, N>& choices)
     return list;
 }
 
+// A comma-separated list of names, each trimmed; empty names dropped.
+std::vector<std::string> splitList(const std::string& text)
+{
+    std::vector<std::string> names;
+    size_t from = 0;
+    while (from <= text.size()) {
+        const size_t comma = std::min(text.find(',', from), text.size());
+        if (std::string name = engine::trim(std::string_view(text).substr(from, comma - from));
+            !name.empty())
+            names.push_back(std::move(name));
+        from = comma + 1;
+    }
+    return names;
+}
+
 // What every verb that reads a file takes.
-void addInput(CLI::App* command, CommonOptions& options, const char* unitOption)
+void addInput(CLI::App* command, CommonOptions& options, const char* unitOption,
+              bool sheetRows = true)
 {
     command
         ->add_option("input", options.inputs,
@@ -113,11 +130,14 @@ void addInput(CLI::App* command, CommonOptions& options, const char* unitOption)
     command->add_option("--sheet", options.sheet,
                         "Workbooks: the sheet to read, by name or number from 1 (default: the "
                         "first sheet holding a header row)");
-    command->add_option("--from", options.from,
-                        "Workbooks: skip the rows before this one, counted from the row after "
-                        "the header (\"du n°\")");
-    command->add_option("--to", options.to,
-                        "Workbooks: read no further than this row, counted as --from (\"au n°\")");
+    if (sheetRows) {
+        command->add_option("--from", options.from,
+                            "Workbooks: skip the rows before this one, counted from the row after "
+                            "the header (\"du n°\")");
+        command->add_option("--to", options.to,
+                            "Workbooks: read no further than this row, counted as --from (\"au "
+                            "n°\")");
+    }
     command->add_option("--name-filter", options.nameFilter,
                         "Workbooks: only the names beginning with TEXT, or with -TEXT those that "
                         "do not");
@@ -1000,6 +1020,95 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
                      "A directory (the template is written into it) or the .xlsx file to write")
         ->required();
 
+    // Tab text for spreadsheets and R, R's scripts, clusters back as groups.
+    CommonOptions exportOptions;
+    ExportCommand exportRun;
+    std::string exportFor = "spreadsheet", exportFormat = "b", exportIndex = "nom",
+                exportValue = "mg", exportContent = "standard", exportColumns,
+                exportSeparator = ".";
+    std::vector<std::string> valueKeys;
+    for (const auto& choice : io::kValueChoices)
+        valueKeys.emplace_back(choice.key);
+    const std::string valueHelp =
+        "Value of the ion cells: mg (mg/L or the first value), meq, gamma (activity "
+        "coefficient), activity (mmol/L), fc, mg+meq, mmol";
+    CLI::App* exportCommand = app.add_subcommand(
+        "export", "Write the table as tab text for a spreadsheet or R (presse_papier.txt): "
+                  "--for spreadsheet|r -o FILE");
+    addInput(exportCommand, exportOptions, "--unit");
+    exportCommand->add_option("--for", exportFor, "spreadsheet (the default) or r")
+        ->check(CLI::IsMember({"spreadsheet", "r"}));
+    exportCommand
+        ->add_option("--r-format", exportFormat,
+                     "R layout: a (PCA and clustering: the first column is the unique index, "
+                     "without a title), b (Shiny, the default) or c (ridge lines)")
+        ->check(CLI::IsMember(keysOf(io::kRFormats)));
+    exportCommand
+        ->add_option("--index", exportIndex,
+                     "Unique index of format a: " + keyList(io::kUniqueIndexes))
+        ->check(CLI::IsMember(keysOf(io::kUniqueIndexes)));
+    exportCommand->add_option("--joiner", exportRun.request.index.joiner,
+                              "Text between the two pieces of the index (_)");
+    exportCommand->add_option("--value", exportValue, valueHelp)
+        ->check(CLI::IsMember(valueKeys));
+    exportCommand->add_option("--columns", exportColumns,
+                              "Comma-separated headers of the columns to write (by default "
+                              "n, Nom, Libellé, the ions, TDS to Débit and the main indices)");
+    exportCommand
+        ->add_option("--content", exportContent,
+                     "Without --columns: standard, whole (every column), balance (the balance "
+                     "workbook's columns with titles) or balance-values (without titles)")
+        ->check(CLI::IsMember({"standard", "whole", "balance", "balance-values"}));
+    exportCommand->add_option("--missing", exportRun.request.missing,
+                              "R: text of a missing value (NA)");
+    exportCommand->add_flag("--legend-for-group", exportRun.request.legendForGroup,
+                            "R: the group's legend instead of its number");
+    exportCommand->add_flag("--no-header", exportRun.request.withoutHeader,
+                            "R: no line of column titles");
+    exportCommand
+        ->add_option("--decimal-separator", exportSeparator,
+                     "Spreadsheet: the decimal separator of numbers (. or ,)")
+        ->check(CLI::IsMember({".", ","}));
+    exportCommand->add_option("-o,--output", exportRun.output, "The tab text to write")
+        ->required();
+
+    RCommand rRun;
+    CLI::App* rCommand = app.add_subcommand(
+        "r", "Run an R script on an exported table: Rscript --vanilla SCRIPT FILE in the "
+             "file's folder (acp_hcpc.R, acp_shiny.R, ridges.R are the program's own)");
+    rCommand->add_option("file", rRun.dataFile, "The exported table (presse_papier.txt)")
+        ->required();
+    rCommand->add_option("--script", rRun.script,
+                         "A script file, or the name of one of the program's scripts")
+        ->required();
+    rCommand->add_option("--rscript", rRun.rscript,
+                         "Rscript (by default $VASQUELS_RSCRIPT, then Rscript on the PATH)");
+    rCommand->add_option("--time-limit", rRun.timeLimitSeconds,
+                         "Seconds R may run before it is stopped (300)")
+        ->check(CLI::PositiveNumber);
+
+    CommonOptions clustersOptions;
+    ClustersCommand clusters;
+    OutputOptions clustersOutput;
+    std::string clustersIndex = "nom";
+    bool clustersDropOld = false;
+    CLI::App* clustersCommand = app.add_subcommand(
+        "clusters", "Bring R's clusters back as groups: --from acp_res_clusters.txt -o OUT.vsq");
+    // "--from" names the clusters file here, so the workbook row range is left out.
+    addInput(clustersCommand, clustersOptions, "--unit", false);
+    clustersCommand->add_option("--from", clusters.from, "The clusters written by R")
+        ->required();
+    clustersCommand
+        ->add_option("--index", clustersIndex,
+                     "The unique index the table was exported with: " +
+                         keyList(io::kUniqueIndexes))
+        ->check(CLI::IsMember(keysOf(io::kUniqueIndexes)));
+    clustersCommand->add_option("--joiner", clusters.index.joiner,
+                                "Text between the two pieces of the index (_)");
+    clustersCommand->add_flag("--no-keep", clustersDropOld,
+                              "Do not copy the former groups into \"Groupe avant clusters\"");
+    addOutput(clustersCommand, clustersOutput, true);
+
     CommonOptions statsOptions;
     StatsCommand stats;
     CLI::App* statsCommand = app.add_subcommand(
@@ -1030,9 +1139,6 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
     addInput(extractCommand, extractOptions, "--unit");
     extractCommand->add_option("--column", extract.column, "Header of the column extracted")
         ->required();
-    std::vector<std::string> valueKeys;
-    for (const io::ValueChoiceEntry& entry : io::kValueChoices)
-        valueKeys.emplace_back(entry.key);
     extractCommand->add_option("--value", extract.value, "Value of an ion cell (mg)")
         ->check(CLI::IsMember(valueKeys));
     extractCommand->add_option("--width", extract.width, "Significant digits (5)")
@@ -1056,7 +1162,8 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
     for (CommonOptions* o :
          {&convertOptions, &valueOptions, &summaryOptions, &computeOptions, &diagramOptions,
           &schoellerOptions, &stiffOptions, &stablerOptions, &xyOptions, &irrigationOptions,
-          &classesOptions, &phreeqcOptions, &observatoryOptions})
+          &classesOptions, &phreeqcOptions, &observatoryOptions, &exportOptions,
+          &clustersOptions})
     {
         o->programDirectory = programDirectory;
         for (const std::string& input : o->inputs)
@@ -1230,6 +1337,41 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
         return diagram(observatoryOptions, executable, out, err,
                        [&](Document& document, std::FILE* o, std::FILE* e) {
                            return exportObservatory(document, observatory, o, e);
+                       });
+    }
+    if (exportCommand->parsed()) {
+        io::TableExportRequest& r = exportRun.request;
+        r.target = exportFor == "r" ? io::ExportTarget::R : io::ExportTarget::Spreadsheet;
+        r.rFormat = engine::optionByKey(io::kRFormats, exportFormat).value_or(r.rFormat);
+        r.index.index = engine::optionByKey(io::kUniqueIndexes, exportIndex).value_or(r.index.index);
+        r.value = io::valueChoiceFromKey(exportValue).value_or(r.value);
+        r.decimalSeparator = exportSeparator.front();
+        r.content = exportContent == "whole"            ? io::ExportContent::WholeTable
+                    : exportContent == "balance"        ? io::ExportContent::BalanceTemplate
+                    : exportContent == "balance-values" ? io::ExportContent::BalanceTemplateValues
+                                                        : io::ExportContent::StandardColumns;
+        exportRun.columns = splitList(exportColumns);
+        return diagram(exportOptions, executable, out, err,
+                       [&](Document& document, std::FILE* o, std::FILE* e) {
+                           return runExportCommand(document, exportRun, o, e);
+                       });
+    }
+    if (rCommand->parsed()) {
+        const std::filesystem::path directory =
+            programDirectory.empty() ? platform::findProgramDirectory(executable)
+                                     : std::filesystem::path(programDirectory);
+        return runRCommand(rRun, directory, out, err);
+    }
+    if (clustersCommand->parsed()) {
+        clusters.index.index =
+            engine::optionByKey(io::kUniqueIndexes, clustersIndex).value_or(clusters.index.index);
+        clusters.keepOldGroups = !clustersDropOld;
+        return diagram(clustersOptions, executable, out, err,
+                       [&](Document& document, std::FILE* o, std::FILE* e) {
+                           if (int status = assignClustersCommand(document, clusters, o, e);
+                               status != kExitOk)
+                               return status;
+                           return writeOutput(document, clustersOutput, e);
                        });
     }
     if (observatoryTemplateCommand->parsed())

@@ -16,7 +16,7 @@ packages=(
     # command line
     libcli11-dev
     # R link
-    r-base-core r-cran-factominer r-cran-ggridges r-cran-shiny
+    r-base-core r-cran-factominer r-cran-ggridges r-cran-shiny r-cran-cluster
     # spreadsheet application (optional at run time)
     libreoffice-calc-nogui
     # stable fonts for renders and offscreen tests; Liberation Sans has the letter widths of

@@ -21,7 +21,8 @@ ColumnMarksGrid::ColumnMarksGrid(QWidget* parent) : QTableWidget(1, 0, parent)
     setSelectionMode(QAbstractItemView::NoSelection);
     verticalHeader()->hide();
     horizontalHeader()->setMinimumSectionSize(kMinimumCellWidth);
-    setFixedHeight(horizontalHeader()->sizeHint().height() + rowHeight(0) + kScrollBarRoom);
+    // The header has no section yet to size itself by: its text height with a margin.
+    setFixedHeight(fontMetrics().height() + 10 + rowHeight(0) + kScrollBarRoom);
     connect(this, &QTableWidget::cellClicked, this, [this](int, int column) { toggle(column); });
 }
 

@@ -86,7 +86,7 @@ std::string ionValue(std::string_view cell, ValueChoice choice, const engine::Sp
     const long double mmol = engine::parseNumber(number, separator) / species->molarMass;
     if (!std::isfinite(static_cast<double>(mmol)))
         return {};
-    return engine::formatCell(mmol, 18, 5, separator);
+    return engine::trim(engine::formatCell(mmol, 18, 5, separator));
 }
 
 } // namespace vsq::io

@@ -1,5 +1,6 @@
 // The process service: arguments reach the program as they are, standard input is closed, the
 // working directory, exit codes, the time limit and the cancel end the whole process group.
+#include "platform/process/process_list.h"
 #include "platform/process/process_runner.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,32 @@ TEST(ProcessPath, FindsProgramsOnThePathOnly)
     EXPECT_TRUE(findOnPath("no-such-program-here").empty());
     EXPECT_TRUE(findOnPath("/bin/sh").empty()); // a path is not a name to look up
     EXPECT_TRUE(findOnPath("").empty());
+}
+
+TEST(ProcessList, CountsProcessesByNameIgnoringCase)
+{
+    const fs::path root = fs::temp_directory_path() / ("vsq-proc-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    const auto process = [&](const std::string& pid, const std::string& comm) {
+        fs::create_directories(root / pid);
+        std::ofstream(root / pid / "comm") << comm << "\n";
+    };
+    process("12", "R");
+    process("13", "Rscript");
+    process("14", "r");
+    process("self", "R"); // not a process number
+    process("15", "averyverylongna"); // the kernel's 15 characters of a longer name
+    EXPECT_EQ(vsq::platform::countRunningProcesses("R", root), 2);
+    EXPECT_EQ(vsq::platform::countRunningProcesses("Rscript", root), 1);
+    EXPECT_EQ(vsq::platform::countRunningProcesses("averyverylongname", root), 1);
+    EXPECT_EQ(vsq::platform::countRunningProcesses("Rgui", root), 0);
+    EXPECT_EQ(vsq::platform::countRunningProcesses("", root), 0);
+    fs::remove_all(root);
+
+    // This test program itself runs.
+    std::string self;
+    std::getline(std::ifstream("/proc/self/comm"), self);
+    EXPECT_GE(vsq::platform::countRunningProcesses(self), 1);
 }
 
 } // namespace
