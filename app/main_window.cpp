@@ -27,6 +27,7 @@
 
 #include "import/import_preview_dialog.h"
 #include "import/sheet_choice_dialog.h"
+#include "export/statistics_panel.h"
 #include "observatory/observatory_panel.h"
 #include "export/export_panel.h"
 #include "import/prn_panel.h"
@@ -545,6 +546,16 @@ void MainWindow::buildMenus()
     m_fileMenu->addAction(QStringLiteral("Export BDH+"), this, [this] { m_observatory->toggle(); });
     m_fileMenu->addAction(QStringLiteral("Fichier pour les tableurs et R..."), this,
                           [this] { m_export->toggle(); });
+    m_fileMenu->addAction(
+        QStringLiteral("Statistiques par groupe (mini-maxi, moyenne-écart type)..."), this, [this] {
+            auto* panel = findChild<StatisticsPanel*>();
+            if (!panel)
+                panel = new StatisticsPanel(
+                    m_session.document, [this] { return m_session.settings.lastDataDirectory; },
+                    m_session.programDirectory,
+                    [this](const std::filesystem::path& path) { openInEditor(path); }, this);
+            panel->showPanel();
+        });
     QAction* quit =
         m_fileMenu->addAction(QStringLiteral("Quitter"), this, [this] { exitProgram(); });
     quit->setShortcut(QKeySequence(Qt::Key_F12));

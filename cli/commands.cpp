@@ -3,6 +3,7 @@
 #include "commands.h"
 
 #include "cli_feedback.h"
+#include "extract_command.h"
 #include "irrigation_command.h"
 #include "phreeqc_command.h"
 #include "observatory_command.h"
@@ -11,11 +12,13 @@
 #include "prn_command.h"
 #include "schoeller_command.h"
 #include "stabler_command.h"
+#include "stats_command.h"
 #include "stiff_command.h"
 #include "xy_command.h"
 
 #include "io/constants/constants_files.h"
 #include "io/data_file/data_file_writer.h"
+#include "io/export/value_choice.h"
 #include "io/extra_columns.h"
 #include "io/headers/correspondence_file.h"
 #include "io/headers/header_mapping.h"
@@ -1110,6 +1113,46 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
                               "Do not copy the former groups into \"Groupe avant clusters\"");
     addOutput(clustersCommand, clustersOutput, true);
 
+    CommonOptions statsOptions;
+    StatsCommand stats;
+    CLI::App* statsCommand = app.add_subcommand(
+        "stats", "Minimum and maximum (or mean and standard deviation) of columns, over all "
+                 "analyses or group by group, as tab text on stdout");
+    addInput(statsCommand, statsOptions, "--unit");
+    statsCommand->add_option("--columns", stats.columns,
+                             "Comma-separated headers of the columns summarised (from the one "
+                             "before TDS on)")
+        ->required();
+    statsCommand->add_flag("--by-group", stats.byGroup, "One line per group 1 to 30");
+    statsCommand->add_flag("--mean-sd", stats.meanDeviation,
+                           "Mean and population standard deviation instead of minimum-maximum");
+    statsCommand->add_option("--width", stats.width, "Significant digits (5)")
+        ->check(CLI::Range(1, 18));
+    statsCommand->add_option("--decimals", stats.decimals, "Decimals (2)")
+        ->check(CLI::Range(0, 18));
+    bool statsPlain = false;
+    statsCommand->add_flag("--no-precision", statsPlain,
+                           "Numbers in the plain form (the group lines stay fixed)");
+    statsCommand->add_option("-o,--output", stats.output, "Also write the text to this file");
+
+    CommonOptions extractOptions;
+    ExtractCommand extract;
+    CLI::App* extractCommand = app.add_subcommand(
+        "extract", "One column group by group, the groups with a legend side by side: -o "
+                   "extrait.txt");
+    addInput(extractCommand, extractOptions, "--unit");
+    extractCommand->add_option("--column", extract.column, "Header of the column extracted")
+        ->required();
+    extractCommand->add_option("--value", extract.value, "Value of an ion cell (mg)")
+        ->check(CLI::IsMember(valueKeys));
+    extractCommand->add_option("--width", extract.width, "Significant digits (5)")
+        ->check(CLI::Range(1, 18));
+    extractCommand->add_option("--decimals", extract.decimals, "Decimals (2)")
+        ->check(CLI::Range(0, 18));
+    bool extractPlain = false;
+    extractCommand->add_flag("--no-precision", extractPlain, "The cells' values as they are");
+    extractCommand->add_option("-o,--output", extract.output, "The file written")->required();
+
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);
@@ -1342,6 +1385,19 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
                              out, err);
     if (observatoryTemplateCommand->parsed())
         return writeObservatoryTemplateFile(observatoryTemplate, out, err);
+    if (statsCommand->parsed() || extractCommand->parsed()) {
+        CommonOptions& o = statsCommand->parsed() ? statsOptions : extractOptions;
+        o.programDirectory = programDirectory;
+        for (const std::string& input : o.inputs)
+            o.input += (o.input.empty() ? "" : ", ") + input;
+        stats.fixedFormat = !statsPlain;
+        extract.fixedFormat = !extractPlain;
+        return diagram(o, executable, out, err,
+                       [&](Document& document, std::FILE* o2, std::FILE* e) {
+                           return statsCommand->parsed() ? runStats(document, stats, o2, e)
+                                                         : runExtract(document, extract, o2, e);
+                       });
+    }
     if (computeCommand->parsed()) {
         engine::ComputationOptions& c = computeOptions.computation;
         c.model = engine::optionByKey(engine::kActivityModels, model).value_or(c.model);

@@ -220,4 +220,10 @@ Error Error::unsafeValues(const std::string& file, const std::vector<std::string
     return make(ErrorCause::UnsafeValue, std::move(message), file);
 }
 
+Error Error::unknownColumn(std::string_view name)
+{
+    return make(ErrorCause::UnknownColumn,
+                "la colonne <" + std::string(name) + "> n'existe pas dans le tableau", {});
+}
+
 } // namespace vsq::engine

@@ -28,6 +28,7 @@ enum class ErrorCause {
     SettingsIncomplete, // a settings file lacks keys that an operation needs
     MarkerMissing,      // a formatting workbook lacks a section marker ("#TABLEAU")
     UnsafeValue,        // a value would break the layout of a separated file ("; " or a line end)
+    UnknownColumn,      // a column asked for by its header that the table does not have
 };
 
 struct Error {
@@ -87,6 +88,8 @@ struct Error {
     // Values that cannot be written into the separated file `file` as they are; `cells` says
     // where each one is and what it holds, one per line.
     static Error unsafeValues(const std::string& file, const std::vector<std::string>& cells);
+    // No column of the table has the header `name`.
+    static Error unknownColumn(std::string_view name);
 };
 
 } // namespace vsq::engine

@@ -5,6 +5,7 @@
 
 #include "io/export/cluster_assignment.h"
 #include "io/export/column_list_file.h"
+#include "io/export/group_extraction.h"
 #include "io/export/r_run.h"
 #include "io/text_file.h"
 
@@ -379,8 +380,36 @@ bool ExportPanel::exportColumns(const QStringList& headers)
 
 bool ExportPanel::extract()
 {
-    // Filled in with the extraction of one column group by group.
-    return false;
+    const engine::AnalysisTable& table = m_session.document.table;
+    // The list holds the table's headers in column order.
+    const int column = m_extractColumn->currentIndex();
+    if (column < 0 || column >= table.columnCount())
+        return false;
+    io::ExtractionOptions options;
+    options.column = column;
+    options.choice = io::valueChoiceFromIndex(m_extractValue->currentIndex())
+                         .value_or(io::ValueChoice::MgOrFirst);
+    options.species = table.columnSpecies(column, m_session.species);
+    options.fixedFormat = m_precision->isChecked();
+    options.width = m_width->value();
+    options.decimals = m_decimals->value();
+    const io::ExportText extraction =
+        io::groupExtraction(table, m_session.document.legend, options);
+
+    // Beside the data files ("rep_vsq"), else in the program's directory.
+    const std::string& dataFolder = m_session.settings.lastDataDirectory;
+    const fs::path file =
+        (dataFolder.empty() ? m_session.programDirectory : fs::path(dataFolder)) / "extrait2.txt";
+    if (auto written = deliverText(file, extraction.text, openInEditor); !written) {
+        say(windowTitle(), QString::fromStdString(written.error().message));
+        return false;
+    }
+    QString message =
+        QStringLiteral(" Résultat dans le Presse papier et dans le fichier\r") + fromPath(file);
+    for (const std::string& notice : extraction.notices)
+        message += QLatin1Char('\r') + QString::fromStdString(notice);
+    say(windowTitle(), message);
+    return true;
 }
 
 bool ExportPanel::saveList()

@@ -97,6 +97,34 @@ struct Started {
 class ExportPanelTest : public QObject {
     Q_OBJECT
 private slots:
+    void extractionOfOneColumnByGroup()
+    {
+        Started s;
+        QVERIFY(s.panel);
+        s.session->settings.lastDataDirectory = s.folder.string();
+        s.panel->extractColumn()->setCurrentText("Ca");
+        s.panel->extractValue()->setCurrentIndex(1); // meq/L
+        QVERIFY(s.panel->precision()->isChecked());
+        QVERIFY(s.panel->extract());
+
+        const fs::path file = s.folder / "extrait2.txt";
+        const std::string text = fileText(file);
+        // Groups 1 to 8 of the example have legends; group 1 holds one analysis (Ca 0.12275
+        // meq/L), group 3 ("Plc") the most, 13.
+        QVERIFY2(text.rfind("1      \t2      \t3      \t", 0) == 0, text.c_str());
+        QVERIFY2(text.find("\r\nGrès (Sandstones) \tP \tPlc \t") != std::string::npos,
+                 text.c_str());
+        QVERIFY2(text.find("\r\n  0.12 \t  1.18 \t") != std::string::npos, text.c_str());
+        QCOMPARE(std::count(text.begin(), text.end(), '\n'), 15);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromStdString(text));
+        QCOMPARE(s.opened.back(), file);
+        QVERIFY(!s.said.isEmpty());
+        QVERIFY2(s.said.back().startsWith(
+                     QStringLiteral(" Résultat dans le Presse papier et dans le fichier\r") +
+                     QString::fromStdString(file.string())),
+                 qPrintable(s.said.back()));
+    }
+
     void markedColumnsForRGoToTheFileTheClipboardAndTheEditor()
     {
         Started started;
