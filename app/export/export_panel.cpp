@@ -2,6 +2,7 @@
 
 #include "app/app_session.h"
 #include "app/export/column_marks_grid.h"
+#include "app/widgets/worker_progress.h"
 
 #include "io/export/cluster_assignment.h"
 #include "io/export/column_list_file.h"
@@ -18,7 +19,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -31,10 +31,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include <thread>
 
 namespace vsq::app {
 
@@ -565,28 +563,13 @@ bool ExportPanel::runProjectScript(io::RFormat format)
 
     m_cancelled = false;
     std::optional<engine::Result<std::string>> outcome;
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        outcome.emplace(io::runRScript(
-            run, [this](std::chrono::milliseconds) { return !m_cancelled.load(); }));
-        done = true;
-    });
-    QProgressDialog progress(
+    runWithProgress(
+        this,
         QStringLiteral("R exécute %1 ...").arg(QString::fromUtf8(io::scriptOfFormat(format).data())),
-        QStringLiteral("Annuler"), 0, 0, this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(300);
-    connect(&progress, &QProgressDialog::canceled, this, [this] { m_cancelled = true; });
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(20);
-    connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done)
-            loop.quit();
-    });
-    poll.start();
-    loop.exec();
-    worker.join();
+        m_cancelled, [&] {
+            outcome.emplace(io::runRScript(
+                run, [this](std::chrono::milliseconds) { return !m_cancelled.load(); }));
+        });
     if (!*outcome) {
         say(title, QString::fromStdString(outcome->error().message));
         return false;

@@ -4,6 +4,7 @@
 
 #include "app/app_session.h"
 #include "app/dialogs/message_dialog.h"
+#include "app/widgets/worker_progress.h"
 #include "app/texts/interface_texts.h"
 
 #include "io/export/phreeqc_input.h"
@@ -17,17 +18,14 @@
 #include "engine/text_util.h"
 
 #include <QDialog>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include <thread>
 
 namespace vsq::app {
 
@@ -197,30 +195,14 @@ bool PhreeqcExchange::runConsole(const std::vector<int>& rows, Delivery delivery
     m_cancelled = false;
     m_running = true;
     std::optional<engine::Result<io::PhreeqcResult>> outcome;
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        outcome.emplace(io::runPhreeqc(
-            run, [this](std::chrono::milliseconds) { return !m_cancelled.load(); }));
-        done = true;
-    });
-    m_progress = new QProgressDialog(
-        QStringLiteral("PHREEQC calcule %1 solution(s) ...").arg(rows.size()),
-        QStringLiteral("Annuler"), 0, 0, m_parent);
-    m_progress->setWindowModality(Qt::WindowModal);
-    m_progress->setMinimumDuration(300);
-    connect(m_progress, &QProgressDialog::canceled, this, [this] { cancel(); });
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(20);
-    connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done)
-            loop.quit();
-    });
-    poll.start();
-    loop.exec();
-    worker.join();
-    m_progress->deleteLater();
-    m_progress = nullptr;
+    runWithProgress(
+        m_parent, QStringLiteral("PHREEQC calcule %1 solution(s) ...").arg(rows.size()),
+        m_cancelled,
+        [&] {
+            outcome.emplace(io::runPhreeqc(
+                run, [this](std::chrono::milliseconds) { return !m_cancelled.load(); }));
+        },
+        &m_progress);
     m_running = false;
 
     if (!*outcome) {
