@@ -154,7 +154,11 @@ void XyLineTable::toggleActive(int line)
     engine::TextRow& row = m_lines[static_cast<size_t>(line)];
     if (row.size() < xyLine::kCount)
         row.resize(xyLine::kCount);
-    row[xyLine::kActive] = engine::trim(row[xyLine::kActive]) == "x" ? "" : "x";
+    std::string& active = row[xyLine::kActive];
+    if (engine::trim(active) == "x")
+        active.clear();
+    else
+        active.assign(1, 'x');
     refresh();
 }
 
