@@ -35,8 +35,17 @@ long <- long[!is.na(long$value) & !is.na(long$Groupe) & long$Groupe != "", ]
 if (nrow(long) == 0)
     fail("aucune valeur à tracer")
 
+# A density needs two values: a group with fewer in a column gets no curve there, but its
+# values are still marked on its row (the ticks below every curve), and the script names it.
+counts <- aggregate(value ~ variable + Groupe, data = long, FUN = length)
+lone <- counts[counts$value < 2, ]
+if (nrow(lone) > 0)
+    cat("groupes sans courbe (moins de 2 valeurs) :",
+        paste(unique(as.character(lone$Groupe)), collapse = ", "), "\n")
+
 plot <- ggplot(long, aes(x = value, y = Groupe, fill = Groupe)) +
     geom_density_ridges(alpha = 0.6, scale = 1.2, rel_min_height = 0.01) +
+    geom_point(aes(colour = Groupe), shape = 124, size = 2.5, show.legend = FALSE) +
     facet_wrap(~variable, scales = "free_x") +
     theme_ridges(font_size = 11) +
     theme(legend.position = "none") +

@@ -146,6 +146,11 @@ TEST(RCommand, RidgesAndShinyScriptsRun)
     auto run = runCli({"r", exported.string(), "--script", "ridges.R"}, dir);
     ASSERT_EQ(run.status, kExitOk) << run.err;
     EXPECT_GT(std::filesystem::file_size(dir.path() / "ridges.png"), 1000u);
+    // The example's groups of a single analysis get no curve; the script names them.
+    EXPECT_NE(run.out.find("groupes sans courbe (moins de 2 valeurs) : Calcaires de Kambe, "
+                           "Grès (Sandstones), Pls-Plc, Source"),
+              std::string::npos)
+        << run.out;
 
     // The Shiny application is built, not served.
     ::setenv("VASQUELS_SHINY_CHECK", "1", 1);
