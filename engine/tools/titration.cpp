@@ -21,7 +21,10 @@ constexpr size_t kMostEquivalences = 3;
 // The largest pKa in size the fractions are computed for without overflow.
 constexpr double kLargestPKa = 100;
 
-double hydrogen(double pH) { return std::exp(-pH * kLn10); }
+double hydrogen(double pH)
+{
+    return std::exp(-pH * kLn10);
+}
 
 // h^3, K1 h^2, K1K2 h, K1K2K3 divided by the largest of them, so that none overflows.
 std::array<double, 4> scaledTerms(const AcidConstants& c, double h)
@@ -42,7 +45,10 @@ std::string format3(double value)
     return buffer;
 }
 
-bool positive(double x) { return std::isfinite(x) && x > 0; }
+bool positive(double x)
+{
+    return std::isfinite(x) && x > 0;
+}
 
 } // namespace
 
@@ -84,8 +90,8 @@ double releasedProtons(const AcidConstants& constants, double pH)
     return (t[1] + 2 * t[2] + 3 * t[3]) / (t[0] + t[1] + t[2] + t[3]);
 }
 
-double chargeBalance(const TitrationOptions& o, const AcidConstants& constants,
-                     CellContent content, double pH)
+double chargeBalance(const TitrationOptions& o, const AcidConstants& constants, CellContent content,
+                     double pH)
 {
     const double h = hydrogen(pH);
     const double added = (content.base - content.acid) * o.cr; // mmol of strong base
@@ -94,8 +100,7 @@ double chargeBalance(const TitrationOptions& o, const AcidConstants& constants,
                (o.v0 + content.base + content.acid);
 }
 
-double cellPh(const TitrationOptions& options, const AcidConstants& constants,
-              CellContent content)
+double cellPh(const TitrationOptions& options, const AcidConstants& constants, CellContent content)
 {
     double low = kLowestPh, high = kHighestPh;
     double lowSign = chargeBalance(options, constants, content, low) > 0;
@@ -125,17 +130,19 @@ Result<InitialAdjustment> initialAdjustment(const TitrationOptions& o,
     if (need >= 0) {
         const double room = o.cr + free;
         if (room <= 0)
-            return Error::invalidParameter(
-                "Le réactif à " + format3(o.cr) + " mol.L-1 ne peut pas amener l'échantillon au pH "
-                "initial " + format3(o.initialPh) + " : la base est trop diluée");
+            return Error::invalidParameter("Le réactif à " + format3(o.cr) +
+                                           " mol.L-1 ne peut pas amener l'échantillon au pH "
+                                           "initial " +
+                                           format3(o.initialPh) + " : la base est trop diluée");
         start.content.base = o.v0 * need / room;
         return start;
     }
     const double room = o.cr - free;
     if (room <= 0)
-        return Error::invalidParameter(
-            "Le réactif à " + format3(o.cr) + " mol.L-1 ne peut pas amener l'échantillon au pH "
-            "initial " + format3(o.initialPh) + " : l'acide est trop dilué");
+        return Error::invalidParameter("Le réactif à " + format3(o.cr) +
+                                       " mol.L-1 ne peut pas amener l'échantillon au pH "
+                                       "initial " +
+                                       format3(o.initialPh) + " : l'acide est trop dilué");
     start.content.acid = o.v0 * -need / room;
     start.notice = "Le pH initial " + format3(o.initialPh) +
                    " est plus acide que celui de l'échantillon : " + format3(start.content.acid) +

@@ -41,10 +41,10 @@ inline constexpr double kPhTolerance = 1e-9;
 inline constexpr int kMostTitrationSteps = 1'000'000;
 
 struct TitrationOptions {
-    double c0 = 1;     // sample concentration, mol/L
-    double cr = 3;     // reagent concentration, mol/L
-    double v0 = 50;    // sample volume, mL
-    int steps = 1000;  // volume steps over the volume axis ("résolution")
+    double c0 = 1;    // sample concentration, mol/L
+    double cr = 3;    // reagent concentration, mol/L
+    double v0 = 50;   // sample volume, mL
+    int steps = 1000; // volume steps over the volume axis ("résolution")
     std::array<Acidity, 3> acidities{{{true, 6.35}, {true, 10.35}, {false, 13}}};
     bool activity = false;                              // "coef. d'activité"
     std::array<double, 4> gammas{{0.5, 0.6, 0.7, 0.8}}; // activity coefficients of A, B, C, D
@@ -85,13 +85,12 @@ double chargeBalance(const TitrationOptions& options, const AcidConstants& const
                      CellContent content, double pH);
 // The cell's pH: bisection of the charge balance on [0, 14] until the bracket is narrower than
 // 1e-9; a balance that keeps its sign over the bracket gives the nearer end.
-double cellPh(const TitrationOptions& options, const AcidConstants& constants,
-              CellContent content);
+double cellPh(const TitrationOptions& options, const AcidConstants& constants, CellContent content);
 
 // How the sample was brought to its initial pH before the titration starts.
 struct InitialAdjustment {
-    CellContent content;   // the strong base (or acid) already added, mL
-    std::string notice;    // says so when the sample needed acid; empty otherwise
+    CellContent content; // the strong base (or acid) already added, mL
+    std::string notice;  // says so when the sample needed acid; empty otherwise
 };
 // The content that brings the sample to `options.initialPh` when it is ticked (the charge
 // balance solved for the volume), nothing added otherwise. An error when the reagent cannot

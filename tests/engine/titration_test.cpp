@@ -30,8 +30,8 @@ const TitrationPoint* pointAt(const TitrationCurve& curve, double added)
 }
 
 // The test's own charge balance in long double, from the textbook terms.
-long double balance(const TitrationOptions& o, const std::array<long double, 3>& k, long double base,
-                    long double acid, long double pH)
+long double balance(const TitrationOptions& o, const std::array<long double, 3>& k,
+                    long double base, long double acid, long double pH)
 {
     const long double h = std::pow(10.0L, -pH);
     const long double t0 = h * h * h, t1 = k[0] * h * h, t2 = k[0] * k[1] * h,
@@ -88,8 +88,7 @@ TEST(Titration, BisectionBracketsTheRootOfAWeakAcid)
     o.c0 = 0.02;
     o.cr = 0.1;
     const AcidConstants k = acidConstants(o);
-    const std::array<long double, 3> kl{std::pow(10.0L, -6.35L), std::pow(10.0L, -10.35L),
-                                        1e-20L};
+    const std::array<long double, 3> kl{std::pow(10.0L, -6.35L), std::pow(10.0L, -10.35L), 1e-20L};
     for (const double base : {0.0, 3.0, 10.0, 15.0, 20.0, 30.0}) {
         const double pH = cellPh(o, k, {base, 0});
         EXPECT_GT(balance(o, kl, base, 0, pH - 2e-9L), 0) << base;
@@ -108,10 +107,10 @@ TEST(Titration, DefaultBaseCurveStartsAtTheInitialPhAndRises)
     EXPECT_EQ(phReadOut(first.added, first.pH), "pH(0.000)=7.850");
     EXPECT_GT(curve->points[10].pH, first.pH);
     // The adjustment brings the base that the balance at pH 7.85 asks for.
-    EXPECT_NEAR(static_cast<double>(balance(o, {std::pow(10.0L, -6.35L), std::pow(10.0L, -10.35L),
-                                                1e-20L},
-                                            curve->start.content.base, 0, 7.85L)),
-                0, 1e-12);
+    EXPECT_NEAR(
+        static_cast<double>(balance(o, {std::pow(10.0L, -6.35L), std::pow(10.0L, -10.35L), 1e-20L},
+                                    curve->start.content.base, 0, 7.85L)),
+        0, 1e-12);
     EXPECT_TRUE(curve->start.notice.empty());
 }
 
