@@ -28,6 +28,7 @@
 #include "import/import_preview_dialog.h"
 #include "import/sheet_choice_dialog.h"
 #include "export/statistics_panel.h"
+#include "tools/titration_window.h"
 #include "observatory/observatory_panel.h"
 #include "export/export_panel.h"
 #include "import/prn_panel.h"
@@ -556,6 +557,15 @@ void MainWindow::buildMenus()
                     [this](const std::filesystem::path& path) { openInEditor(path); }, this);
             panel->showPanel();
         });
+    m_fileMenu->addAction(QStringLiteral("Simulation pH"), this, [this] {
+        auto* window = findChild<TitrationWindow*>();
+        if (!window) {
+            window = new TitrationWindow(m_session, m_texts, this);
+            window->setWindowFlag(Qt::Window);
+            attachDiagram(window);
+        }
+        showDiagram(window, true);
+    });
     QAction* quit =
         m_fileMenu->addAction(QStringLiteral("Quitter"), this, [this] { exitProgram(); });
     quit->setShortcut(QKeySequence(Qt::Key_F12));
