@@ -557,15 +557,6 @@ void MainWindow::buildMenus()
                     [this](const std::filesystem::path& path) { openInEditor(path); }, this);
             panel->showPanel();
         });
-    m_fileMenu->addAction(QStringLiteral("Simulation pH"), this, [this] {
-        auto* window = findChild<TitrationWindow*>();
-        if (!window) {
-            window = new TitrationWindow(m_session, m_texts, this);
-            window->setWindowFlag(Qt::Window);
-            attachDiagram(window);
-        }
-        showDiagram(window, true);
-    });
     QAction* quit =
         m_fileMenu->addAction(QStringLiteral("Quitter"), this, [this] { exitProgram(); });
     quit->setShortcut(QKeySequence(Qt::Key_F12));
@@ -749,6 +740,15 @@ void MainWindow::buildMenus()
     m_diagramsMenu->addAction(QStringLiteral("graphes binaires XY"), this, [this] { openXy(); });
     m_diagramsMenu->addAction(QStringLiteral("Durov"), this, [this] { openXy(XyPlot::Durov); });
     m_diagramsMenu->addAction(QStringLiteral("Chadah"), this, [this] { openXy(XyPlot::Chadha); });
+    m_diagramsMenu->addAction(QStringLiteral("Simulation pH"), this, [this] {
+        auto* window = findChild<TitrationWindow*>();
+        if (!window) {
+            window = new TitrationWindow(m_session, m_texts, this);
+            window->setWindowFlag(Qt::Window);
+            attachDiagram(window);
+        }
+        showDiagram(window, true);
+    });
     // The small button over the grid's corner toggles as F1 does.
     connect(m_grid->sizeButton(), &QToolButton::clicked, m_bigGrid, &QAction::toggle);
 

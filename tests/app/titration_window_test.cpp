@@ -4,6 +4,7 @@
 #include "support/app_test_support.h"
 
 #include "app/app_session.h"
+#include "app/main_window.h"
 #include "app/start_up.h"
 #include "app/texts/interface_texts.h"
 #include "app/tools/titration_window.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QtTest>
@@ -184,6 +186,26 @@ private slots:
         setField(w->c0Field(), QStringLiteral("1"));
         QVERIFY(w->status()->text().isEmpty());
         QVERIFY(w->diagram().curve().has_value());
+    }
+
+    // "Simulation pH" in the diagrams menu opens the window drawn, the table behind it disabled.
+    void theMenuItemOpensTheWindow()
+    {
+        vsq::app::MainWindow* main = m_startUp->mainWindow();
+        QVERIFY(main);
+        QAction* item = nullptr;
+        for (QAction* a : main->diagramsMenu()->actions())
+            if (a->text() == QStringLiteral("Simulation pH"))
+                item = a;
+        QVERIFY(item);
+        item->trigger();
+        auto* w = main->findChild<TitrationWindow*>();
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QVERIFY(w->diagram().curve().has_value());
+        QVERIFY(!main->centralWidget()->isEnabled());
+        w->backToTable();
+        QVERIFY(main->centralWidget()->isEnabled());
     }
 
     // "par dessus" keeps the picture and adds the curve of the new options.
