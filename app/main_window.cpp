@@ -28,6 +28,7 @@
 #include "import/import_preview_dialog.h"
 #include "import/sheet_choice_dialog.h"
 #include "export/statistics_panel.h"
+#include "tools/titration_window.h"
 #include "observatory/observatory_panel.h"
 #include "export/export_panel.h"
 #include "import/prn_panel.h"
@@ -739,6 +740,15 @@ void MainWindow::buildMenus()
     m_diagramsMenu->addAction(QStringLiteral("graphes binaires XY"), this, [this] { openXy(); });
     m_diagramsMenu->addAction(QStringLiteral("Durov"), this, [this] { openXy(XyPlot::Durov); });
     m_diagramsMenu->addAction(QStringLiteral("Chadah"), this, [this] { openXy(XyPlot::Chadha); });
+    m_diagramsMenu->addAction(QStringLiteral("Simulation pH"), this, [this] {
+        auto* window = findChild<TitrationWindow*>();
+        if (!window) {
+            window = new TitrationWindow(m_session, m_texts, this);
+            window->setWindowFlag(Qt::Window);
+            attachDiagram(window);
+        }
+        showDiagram(window, true);
+    });
     // The small button over the grid's corner toggles as F1 does.
     connect(m_grid->sizeButton(), &QToolButton::clicked, m_bigGrid, &QAction::toggle);
 

@@ -14,6 +14,7 @@
 #include "stabler_command.h"
 #include "stats_command.h"
 #include "stiff_command.h"
+#include "titration_command.h"
 #include "xy_command.h"
 
 #include "io/constants/constants_files.h"
@@ -1153,6 +1154,39 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
     extractCommand->add_flag("--no-precision", extractPlain, "The cells' values as they are");
     extractCommand->add_option("-o,--output", extract.output, "The file written")->required();
 
+    TitrationCommand titration;
+    std::string titrationReagent = "acid", titrationAcidities;
+    bool titrationNoAcidity = false, titrationNoInitialPh = false;
+    double titrationInitialPh = titration.options.initialPh;
+    double titrationAt = 0;
+    CLI::App* titrationCommand = app.add_subcommand(
+        "titration", "Simulated titration of a weak acid by a strong acid or base: the first "
+                     "pH, the equivalence points (pHeq) and the pH at --at on stdout");
+    titrationCommand->add_option("--reagent", titrationReagent, "Burette: acid (default) or base")
+        ->check(CLI::IsMember({"acid", "base"}));
+    CLI::Option* titrationAciditiesOption = titrationCommand->add_option(
+        "--acidities", titrationAcidities,
+        "pKa1,pKa2,pKa3: one to three acidities in that order (default 6.35,10.35)");
+    titrationCommand
+        ->add_flag("--no-acidity", titrationNoAcidity, "No acidity: water and the reagent alone")
+        ->excludes(titrationAciditiesOption);
+    titrationCommand->add_option("--c0", titration.options.c0, "Sample concentration, mol/L (1)");
+    titrationCommand->add_option("--cr", titration.options.cr,
+                                 "Reagent concentration in the burette, mol/L (3)");
+    titrationCommand->add_option("--v0", titration.options.v0, "Sample volume, mL (50)");
+    CLI::Option* titrationInitialOption = titrationCommand->add_option(
+        "--initial-ph", titrationInitialPh, "The sample brought to this pH first (7.85)");
+    titrationCommand
+        ->add_flag("--no-initial-ph", titrationNoInitialPh, "The sample at its own pH")
+        ->excludes(titrationInitialOption);
+    titrationCommand->add_flag("--activity", titration.options.activity,
+                               "Activity coefficients 0.5, 0.6, 0.7, 0.8 for A, B, C, D");
+    CLI::Option* titrationAtOption = titrationCommand->add_option(
+        "--at", titrationAt, "Also print the pH after this volume of reagent, mL");
+    titrationCommand->add_option("-o,--output", titration.curveFile,
+                                 "The curve as tab text (v, pH, %A-%D, d2, pHeq)");
+    titrationCommand->add_option("--plot", titration.plot, "The diagram: .svg .png .pdf .bmp .jpg");
+
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);
@@ -1172,6 +1206,23 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
         o->programDirectory = programDirectory;
         for (const std::string& input : o->inputs)
             o->input += (o->input.empty() ? "" : ", ") + input;
+    }
+    if (titrationCommand->parsed()) {
+        engine::TitrationOptions& t = titration.options;
+        t.reagent = titrationReagent == "base" ? engine::Reagent::Base : engine::Reagent::Acid;
+        t.initialPhTicked = !titrationNoInitialPh;
+        t.initialPh = titrationInitialPh;
+        if (titrationNoAcidity)
+            for (engine::Acidity& a : t.acidities)
+                a = {false, engine::kUntickedPKa};
+        if (titrationAciditiesOption->count() > 0)
+            if (const auto problem = setAcidities(t, titrationAcidities)) {
+                std::fprintf(err, "vasquels-cli: %s\n", problem->c_str());
+                return kExitUsage;
+            }
+        if (titrationAtOption->count() > 0)
+            titration.at = titrationAt;
+        return runTitration(titration, out, err);
     }
     if (phreeqcCommand->parsed()) {
         if (!phreeqcRows.empty()) {

@@ -226,4 +226,9 @@ Error Error::unknownColumn(std::string_view name)
                 "la colonne <" + std::string(name) + "> n'existe pas dans le tableau", {});
 }
 
+Error Error::invalidParameter(const std::string& message)
+{
+    return make(ErrorCause::InvalidParameter, message, {});
+}
+
 } // namespace vsq::engine

@@ -29,6 +29,7 @@ enum class ErrorCause {
     MarkerMissing,      // a formatting workbook lacks a section marker ("#TABLEAU")
     UnsafeValue,        // a value would break the layout of a separated file ("; " or a line end)
     UnknownColumn,      // a column asked for by its header that the table does not have
+    InvalidParameter,   // a parameter of a computation outside what it can take
 };
 
 struct Error {
@@ -90,6 +91,8 @@ struct Error {
     static Error unsafeValues(const std::string& file, const std::vector<std::string>& cells);
     // No column of the table has the header `name`.
     static Error unknownColumn(std::string_view name);
+    // A parameter of a computation that it cannot take; `message` says which and why.
+    static Error invalidParameter(const std::string& message);
 };
 
 } // namespace vsq::engine

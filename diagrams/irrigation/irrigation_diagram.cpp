@@ -3,6 +3,7 @@
 #include "diagrams/frame/frame_units.h"
 #include "diagrams/frame/group_symbol.h"
 #include "diagrams/frame/legend_entries.h"
+#include "diagrams/frame/plot_axes.h"
 
 #include "engine/analysis_table.h"
 #include "engine/canonical_columns.h"
@@ -30,13 +31,8 @@ namespace header = engine::header;
 namespace {
 
 constexpr Rgb kSilver{192, 192, 192};
-constexpr Rgb kAqua{0, 255, 255};
-constexpr Rgb kRed{255, 0, 0};
-constexpr Rgb kNavy{0, 0, 128};
 
-constexpr int kTickLength = 10;   // thousandths
-constexpr int kTickTextSize = 22; // thousandths
-constexpr int kBandLeft = 95;     // thousandths, the band of sodium classes left of the plot
+constexpr int kBandLeft = 95; // thousandths, the band of sodium classes left of the plot
 constexpr int kBandRight = 150;
 constexpr int kBandStrokeRight = 148;
 constexpr int kBandTextX = 100;
@@ -190,7 +186,7 @@ void IrrigationDiagram::traite_canvas(platform::Canvas& canvas, char mode, int h
     canvas.setBrush(platform::kWhite, BrushStyle::Solid);
     canvas.fillRectangle(0, 0, width, height);
     canvas.setPen(platform::kBlack, 1, PenStyle::Solid, PenMode::Mask);
-    canvas.setFont(m_options.font, c.px(kTickTextSize));
+    canvas.setFont(m_options.font, c.px(kAxisTickTextSize));
     if (mode == 'E') {
         canvas.setBrush(platform::kWhite, BrushStyle::Clear);
         canvas.rectangle(0, 0, c.px(1000), c.px(toThousandths(height, width)));
@@ -270,49 +266,31 @@ void IrrigationDiagram::drawBandTexts(Context& c) const
 
 void IrrigationDiagram::drawConductivityAxis(Context& c) const
 {
-    const IrrigationAxes& axes = c.axes;
-    c.canvas.setFont(m_options.font, c.px(kTickTextSize));
-    c.canvas.setPen(filtered(m_options.filter, kAqua), 1, PenStyle::Solid, PenMode::Mask);
-    line(c, kPlotLeft, kPlotBottom, kPlotRight, kPlotBottom);
-    int last = kPlotRight;
-    for (double tick : axes.ticks) {
-        const int x = conductivityX(axes, tick).value_or(kPlotLeft);
-        last = x;
-        c.canvas.setPen(filtered(m_options.filter, kRed), 1, PenStyle::Solid, PenMode::Mask);
-        line(c, x, kPlotBottom, x, kPlotBottom + kTickLength);
-        const Point p = c.at(x, kPlotBottom + kTickLength + 2);
-        drawText(c, p.x, p.y, tickText(tick), 0, kNavy, align::kHorizontalCentre | align::kTop);
-        if (m_options.gridLines) {
-            c.canvas.setPen(filtered(m_options.filter, kSilver), 1, PenStyle::Solid, PenMode::Mask);
-            line(c, x, kPlotBottom, x, kPlotTop);
-        }
-    }
-    c.canvas.setPen(filtered(m_options.filter, kAqua), 1, PenStyle::Solid, PenMode::Mask);
-    line(c, last, kPlotBottom, last, kPlotTop);
+    c.canvas.setFont(m_options.font, c.px(kAxisTickTextSize));
+    std::vector<AxisTick> ticks;
+    for (double tick : c.axes.ticks)
+        ticks.push_back({conductivityX(c.axes, tick).value_or(kPlotLeft), tickText(tick)});
+    drawHorizontalAxis(axisFrame(c), ticks);
 }
 
 void IrrigationDiagram::drawMeasureAxis(Context& c) const
 {
     const IrrigationAxes& axes = c.axes;
-    c.canvas.setFont(m_options.font, c.px(kTickTextSize));
-    c.canvas.setPen(filtered(m_options.filter, kAqua), 1, PenStyle::Solid, PenMode::Mask);
-    line(c, kPlotLeft, kPlotBottom, kPlotLeft, kPlotTop);
+    c.canvas.setFont(m_options.font, c.px(kAxisTickTextSize));
     // Whole steps counted, so that no rounding adds or drops the top tick.
     const int steps = static_cast<int>(std::lround(axes.measureMax / axes.measureStep));
+    std::vector<AxisTick> ticks;
     for (int i = 0; i <= steps; ++i) {
         const double v = i * axes.measureStep;
-        const int y = measureY(axes, v);
-        c.canvas.setPen(filtered(m_options.filter, kRed), 1, PenStyle::Solid, PenMode::Mask);
-        line(c, kPlotLeft - kTickLength, y, kPlotLeft, y);
-        const Point p = c.at(kPlotLeft - 15, y + 10);
-        drawText(c, p.x, p.y, tickText(v), 0, kNavy, align::kRight | align::kBaseline);
-        if (m_options.gridLines) {
-            c.canvas.setPen(filtered(m_options.filter, kSilver), 1, PenStyle::Solid, PenMode::Mask);
-            line(c, kPlotLeft, y, kPlotRight, y);
-        }
+        ticks.push_back({measureY(axes, v), tickText(v)});
     }
-    c.canvas.setPen(filtered(m_options.filter, kAqua), 1, PenStyle::Solid, PenMode::Mask);
-    line(c, kPlotLeft, kPlotTop, kPlotRight, kPlotTop);
+    drawVerticalAxis(axisFrame(c), ticks);
+}
+
+AxisFrame IrrigationDiagram::axisFrame(Context& c) const
+{
+    return {c.canvas,    c.width,    c.margin, m_options.filter,   kPlotLeft,
+            kPlotBottom, kPlotRight, kPlotTop, m_options.gridLines};
 }
 
 void IrrigationDiagram::drawClassLines(Context& c) const

@@ -6,6 +6,8 @@
 #include "irrigation_geometry.h"
 #include "irrigation_options.h"
 
+#include "diagrams/frame/plot_axes.h"
+
 #include "platform/canvas/canvas.h"
 
 #include <optional>
@@ -98,6 +100,7 @@ private:
     void drawBandTexts(Context& c) const;
     void drawConductivityAxis(Context& c) const;
     void drawMeasureAxis(Context& c) const;
+    AxisFrame axisFrame(Context& c) const;
     void drawClassLines(Context& c) const;
     void drawAnalyses(Context& c);
     void drawLegend(Context& c) const;
