@@ -7,6 +7,8 @@
 #include "engine/text_util.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -21,21 +23,18 @@ constexpr std::string_view kZero = "  0";
 constexpr std::string_view kBelowMinimum = "_";
 constexpr std::string_view kLineEnd = "\r\n";
 
-// Rows summed in double before the partial sum joins the long double total: short enough that
-// the double sum keeps 15 digits, long enough that the inner loop vectorises.
-constexpr size_t kBlock = 2048;
-
-// One matrix column over the kept analyses: each value's deviation from the column's mean
-// (0 where the cell is empty) and whether the cell holds a value (1 or 0), as double arrays so
-// that a pair costs a few multiply-adds per analysis.
+// One matrix column over the kept analyses: each value's deviation from the column's mean (0
+// where the cell holds no value), whether the cell holds a value, and the analyses (indexes
+// among the kept ones) where it does not.
 struct ColumnData {
     std::vector<double> deviation;
-    std::vector<double> present;
-    long double mean = 0;     // over the cells holding a value, as stored (mg/L for the ions)
-    long double sumDev = 0;   // sum of the deviations (rounding leaves it near 0)
-    long double sumDev2 = 0;  // sum of the squared deviations
-    int count = 0;            // cells holding a value
-    bool full = false;        // every kept analysis has a value
+    std::vector<unsigned char> present;
+    std::vector<int> missing; // filled for a column with values in half the analyses or more
+    std::vector<int> held;    // filled for the others
+    long double mean = 0;    // over the cells holding a value, as stored (mg/L for the ions)
+    long double sumDev = 0;  // sum of the deviations (rounding leaves it near 0)
+    long double sumDev2 = 0; // sum of the squared deviations
+    int count = 0;           // cells holding a value
 };
 
 // The value text of a cell: its first "|" field, trimmed (an ion cell after the computation
@@ -51,59 +50,123 @@ bool holdsNumber(std::string_view text, char separator)
     return isNumeric(text, separator);
 }
 
-// Sum of a[i] * b[i], in double per block and long double across blocks.
-long double dot(const double* a, const double* b, size_t n)
+// Analyses per block of the cross products: the deviations of every column over one block stay
+// in the processor's cache while all pairs use them (101 columns x 256 x 8 bytes = 200 kB).
+constexpr size_t kBlockRows = 256;
+
+using Pair2 = double __attribute__((vector_size(16)));
+
+Pair2 load2(const double* p)
 {
-    long double total = 0;
-    for (size_t start = 0; start < n; start += kBlock) {
-        const size_t end = std::min(n, start + kBlock);
-        double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-        size_t i = start;
-        for (; i + 4 <= end; i += 4) {
-            s0 += a[i] * b[i];
-            s1 += a[i + 1] * b[i + 1];
-            s2 += a[i + 2] * b[i + 2];
-            s3 += a[i + 3] * b[i + 3];
+    Pair2 v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The sums of deviation products of every pair of columns (upper triangle of `products`,
+// size x size), taken block by block: double within a block, long double across blocks.
+// `deviations` holds the columns one after another, `stride` values each (a multiple of 2, the
+// padding zero).
+void crossProducts(const std::vector<double>& deviations, size_t stride, size_t rows, int size,
+                   std::vector<long double>& products)
+{
+    const size_t n = static_cast<size_t>(size);
+    products.assign(n * n, 0);
+    std::vector<double> block(n * n);
+    for (size_t start = 0; start < rows; start += kBlockRows) {
+        const size_t end = std::min(stride, start + kBlockRows);
+        std::fill(block.begin(), block.end(), 0.0);
+        for (size_t i = 0; i < n; ++i) {
+            const double* a = deviations.data() + i * stride;
+            size_t j = i + 1;
+            // Four columns against column i at a time: each of its values is loaded once.
+            for (; j + 4 <= n; j += 4) {
+                const double* b0 = deviations.data() + j * stride;
+                const double* b1 = b0 + stride;
+                const double* b2 = b1 + stride;
+                const double* b3 = b2 + stride;
+                Pair2 s0 = {0, 0}, s1 = {0, 0}, s2 = {0, 0}, s3 = {0, 0};
+                for (size_t k = start; k < end; k += 2) {
+                    const Pair2 va = load2(a + k);
+                    s0 += va * load2(b0 + k);
+                    s1 += va * load2(b1 + k);
+                    s2 += va * load2(b2 + k);
+                    s3 += va * load2(b3 + k);
+                }
+                block[i * n + j] = s0[0] + s0[1];
+                block[i * n + j + 1] = s1[0] + s1[1];
+                block[i * n + j + 2] = s2[0] + s2[1];
+                block[i * n + j + 3] = s3[0] + s3[1];
+            }
+            for (; j < n; ++j) {
+                const double* b = deviations.data() + j * stride;
+                Pair2 s0 = {0, 0};
+                for (size_t k = start; k < end; k += 2)
+                    s0 += load2(a + k) * load2(b + k);
+                block[i * n + j] = s0[0] + s0[1];
+            }
         }
-        for (; i < end; ++i)
-            s0 += a[i] * b[i];
-        total += static_cast<long double>((s0 + s1) + (s2 + s3));
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = i + 1; j < n; ++j)
+                products[i * n + j] += static_cast<long double>(block[i * n + j]);
     }
-    return total;
 }
 
 struct PairSums {
     long double n = 0, sa = 0, sb = 0, sab = 0, saa = 0, sbb = 0;
 };
 
-// The sums over the analyses where both columns have a value (present flags multiplied).
-PairSums maskedSums(const ColumnData& a, const ColumnData& b)
+// The sums over the analyses where both columns hold a value, from their product over every
+// kept analysis (`product`; an empty cell's deviation is 0) and, when both columns are mostly
+// filled, the columns' own sums less their values where the other one is empty; when one has
+// values in fewer than half the analyses, the sums are taken over those values alone.
+PairSums pairSums(const ColumnData& a, const ColumnData& b, const double* da, const double* db,
+                  size_t rows, long double product)
 {
-    PairSums sums;
-    const size_t n = a.deviation.size();
-    const double* da = a.deviation.data();
-    const double* db = b.deviation.data();
-    const double* pa = a.present.data();
-    const double* pb = b.present.data();
-    for (size_t start = 0; start < n; start += kBlock) {
-        const size_t end = std::min(n, start + kBlock);
-        double cn = 0, sa = 0, sb = 0, sab = 0, saa = 0, sbb = 0;
-        for (size_t i = start; i < end; ++i) {
-            cn += pa[i] * pb[i];
-            sa += da[i] * pb[i];
-            sb += db[i] * pa[i];
-            sab += da[i] * db[i];
-            saa += da[i] * da[i] * pb[i];
-            sbb += db[i] * db[i] * pa[i];
+    PairSums s;
+    s.sab = product;
+    const ColumnData& sparse = a.count <= b.count ? a : b;
+    if (sparse.count * 2 < static_cast<int>(rows)) {
+        const ColumnData& other = &sparse == &a ? b : a;
+        const double* ds = &sparse == &a ? da : db;
+        const double* dother = &sparse == &a ? db : da;
+        long double n = 0, ss = 0, so = 0, sss = 0, soo = 0;
+        for (int k : sparse.held) {
+            if (!other.present[static_cast<size_t>(k)])
+                continue;
+            const long double x = ds[k], y = dother[k];
+            n += 1;
+            ss += x;
+            so += y;
+            sss += x * x;
+            soo += y * y;
         }
-        sums.n += cn;
-        sums.sa += sa;
-        sums.sb += sb;
-        sums.sab += sab;
-        sums.saa += saa;
-        sums.sbb += sbb;
+        s.n = n;
+        s.sa = &sparse == &a ? ss : so;
+        s.sb = &sparse == &a ? so : ss;
+        s.saa = &sparse == &a ? sss : soo;
+        s.sbb = &sparse == &a ? soo : sss;
+        return s;
     }
-    return sums;
+    long double bothMissing = 0;
+    s.sa = a.sumDev;
+    s.saa = a.sumDev2;
+    for (int k : b.missing) {
+        const long double x = da[k];
+        s.sa -= x;
+        s.saa -= x * x;
+        bothMissing += a.present[static_cast<size_t>(k)] ? 0 : 1;
+    }
+    s.sb = b.sumDev;
+    s.sbb = b.sumDev2;
+    for (int k : a.missing) {
+        const long double y = db[k];
+        s.sb -= y;
+        s.sbb -= y * y;
+    }
+    s.n = static_cast<long double>(rows) - static_cast<long double>(a.missing.size()) -
+          static_cast<long double>(b.missing.size()) + bothMissing;
+    return s;
 }
 
 // r (or R²) from sums of deviations from a provisional mean: the corrected two-pass form, in
@@ -126,33 +189,103 @@ long double coefficientFromSums(const PairSums& s, CorrelationType type)
     return type == CorrelationType::Determination ? r * r : r;
 }
 
-ColumnData parseColumn(const AnalysisTable& table, int column, const std::vector<int>& rows,
-                       char separator)
-{
-    ColumnData data;
-    const size_t n = rows.size();
-    std::vector<long double> values(n, 0);
-    data.present.assign(n, 0);
-    long double sum = 0;
-    for (size_t k = 0; k < n; ++k) {
-        const std::string_view text = valueText(table.cell(rows[k], column));
-        if (!holdsNumber(text, separator))
-            continue;
-        values[k] = parseNumber(text, separator);
-        data.present[k] = 1;
-        sum += values[k];
-        ++data.count;
+// Powers of ten that long double holds exactly (5^27 < 2^63).
+constexpr std::array<long double, 28> kPowersOfTen = [] {
+    std::array<long double, 28> powers{};
+    long double p = 1;
+    for (long double& power : powers) {
+        power = p;
+        p *= 10;
     }
-    data.full = data.count == static_cast<int>(n);
-    data.mean = data.count > 0 ? sum / data.count : 0;
-    data.deviation.assign(n, 0);
-    for (size_t k = 0; k < n; ++k) {
-        if (data.present[k] == 0)
-            continue;
-        const long double d = values[k] - data.mean;
-        data.deviation[k] = static_cast<double>(d);
-        data.sumDev += d;
-        data.sumDev2 += d * d;
+    return powers;
+}();
+
+// The plain decimal texts most cells hold ("-12.345", at most 19 significant digits, the
+// table's separator): the integer of their digits divided by a power of ten, both exact in long
+// double, so the one rounding is the division's, as a full conversion gives it. Anything else
+// (an exponent, "<", the other separator) is left to the number parsing.
+bool quickNumber(std::string_view text, char separator, long double& value)
+{
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+'))
+        ++i;
+    std::uint64_t digits = 0;
+    int significant = 0, decimals = 0;
+    bool point = false, any = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (digits != 0 || c != '0')
+                ++significant;
+            if (significant > 19)
+                return false;
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            decimals += point ? 1 : 0;
+            any = true;
+        } else if (c == separator && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!any || decimals >= static_cast<int>(kPowersOfTen.size()))
+        return false;
+    const long double magnitude =
+        static_cast<long double>(digits) / kPowersOfTen[static_cast<size_t>(decimals)];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+// Reads every column over the kept analyses once, analysis by analysis (a row's cells lie
+// together in the table's store), then turns the values into deviations from each column's
+// mean. `deviations` holds the columns one after another, `stride` values each, zero-filled.
+// The values pass through double (the 15 digits a cell holds); means and sums are long double.
+std::vector<ColumnData> readColumns(const AnalysisTable& table, const std::vector<int>& columns,
+                                    const std::vector<int>& rows, char separator,
+                                    std::vector<double>& deviations, size_t stride)
+{
+    const size_t size = columns.size();
+    std::vector<ColumnData> data(size);
+    std::vector<long double> sums(size, 0);
+    for (ColumnData& column : data)
+        column.present.assign(rows.size(), 0);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        for (size_t i = 0; i < size; ++i) {
+            ColumnData& column = data[i];
+            const std::string_view text = valueText(table.cell(rows[k], columns[i]));
+            long double value = 0;
+            if (!quickNumber(text, separator, value)) {
+                if (!holdsNumber(text, separator))
+                    continue;
+                value = parseNumber(text, separator);
+            }
+            const double stored = static_cast<double>(value);
+            deviations[i * stride + k] = stored;
+            column.present[k] = 1;
+            ++column.count;
+            sums[i] += stored;
+        }
+    }
+    for (size_t i = 0; i < size; ++i) {
+        ColumnData& column = data[i];
+        column.mean = column.count > 0 ? sums[i] / column.count : 0;
+        // A column with few values lists them, the others list their gaps (see pairSums).
+        const bool sparse = column.count * 2 < static_cast<int>(rows.size());
+        double* deviation = deviations.data() + i * stride;
+        for (size_t k = 0; k < rows.size(); ++k) {
+            if (!column.present[k]) {
+                if (!sparse)
+                    column.missing.push_back(static_cast<int>(k));
+                continue;
+            }
+            if (sparse)
+                column.held.push_back(static_cast<int>(k));
+            const long double d = static_cast<long double>(deviation[k]) - column.mean;
+            deviation[k] = static_cast<double>(d);
+            column.sumDev += d;
+            column.sumDev2 += d * d;
+        }
     }
     return data;
 }
@@ -270,18 +403,21 @@ Result<CorrelationMatrix> computeCorrelation(const AnalysisTable& table,
                          " : il en faut au moins deux (voir \"Balance maxi\" et \"Groupe\")",
                      {}, 0, 0};
 
-    std::vector<ColumnData> columns;
-    columns.reserve(static_cast<size_t>(size));
+    // The columns' deviations one after another, each padded to an even count of zeros.
+    const size_t stride = rows.size() + rows.size() % 2;
+    std::vector<double> deviations(stride * static_cast<size_t>(size), 0.0);
+    const std::vector<ColumnData> columns =
+        readColumns(table, m.tableColumns, rows, separator, deviations, stride);
     bool anySpread = false;
-    for (int c : m.tableColumns) {
-        columns.push_back(parseColumn(table, c, rows, separator));
-        anySpread = anySpread || columns.back().sumDev2 > 0;
-    }
+    for (const ColumnData& column : columns)
+        anySpread = anySpread || column.sumDev2 > 0;
     if (!anySpread)
         return Error{ErrorCause::NothingToSend,
                      "Aucune colonne de \"TDS\" à la dernière n'a deux valeurs différentes parmi "
                      "les " + std::to_string(rows.size()) + " analyses retenues",
                      {}, 0, 0};
+    std::vector<long double> products;
+    crossProducts(deviations, stride, rows.size(), size, products);
 
     const size_t cells = static_cast<size_t>(size) * static_cast<size_t>(size);
     m.values.assign(cells, kNaN);
@@ -292,18 +428,11 @@ Result<CorrelationMatrix> computeCorrelation(const AnalysisTable& table,
         for (int j = i + 1; j < size; ++j) {
             const ColumnData& b = columns[static_cast<size_t>(j)];
             PairSums sums;
-            if (a.count == 0 || b.count == 0) {
-                // no analysis in common: the coefficient is 0
-            } else if (a.full && b.full) {
-                sums.n = a.count;
-                sums.sa = a.sumDev;
-                sums.sb = b.sumDev;
-                sums.saa = a.sumDev2;
-                sums.sbb = b.sumDev2;
-                sums.sab = dot(a.deviation.data(), b.deviation.data(), rows.size());
-            } else {
-                sums = maskedSums(a, b);
-            }
+            if (a.count > 0 && b.count > 0)
+                sums = pairSums(a, b, deviations.data() + static_cast<size_t>(i) * stride,
+                                deviations.data() + static_cast<size_t>(j) * stride, rows.size(),
+                                products[static_cast<size_t>(i) * static_cast<size_t>(size) +
+                                         static_cast<size_t>(j)]);
             const long double v = coefficientFromSums(sums, options.type);
             const int count = static_cast<int>(std::lround(static_cast<double>(sums.n)));
             const std::string text = coefficientText(v, minimum, separator);

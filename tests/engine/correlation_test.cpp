@@ -4,6 +4,7 @@
 
 #include "engine/analysis_table.h"
 #include "engine/canonical_columns.h"
+#include "engine/number_format.h"
 #include "engine/species_table.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -156,6 +159,60 @@ TEST(Correlation, EachPairKeepsTheAnalysesOfTheSelection)
         // The first pair is TDS with T°C: only analysis 7 holds a temperature.
         EXPECT_EQ(m.status(), c.status) << c.what;
     }
+}
+
+// Columns full, with a few gaps, mostly empty: every pair equals the coefficient of its
+// analyses taken alone, over more analyses than one block of the cross products.
+TEST(Correlation, GapsInColumnsLeaveOnlyThePairsCommonAnalyses)
+{
+    struct Column {
+        std::string_view header;
+        double filled; // share of analyses with a value
+        double offset; // far from 0: the deviations must still keep their digits
+    };
+    const Column columns[] = {{header::tds, 1, 0},          {header::ph, 0.97, 7},
+                              {header::conductivity, 0.6, 1e6}, {header::oxygen18, 0.4, -1e4},
+                              {header::calcium, 0.05, 0},   {header::silica, 0.003, 3}};
+    constexpr int kRows = 700;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<std::map<std::string_view, std::string>> rows(kRows);
+    std::map<std::string_view, std::vector<long double>> values; // NaN: no value
+    for (int r = 0; r < kRows; ++r) {
+        const double common = unit(random);
+        for (const Column& c : columns) {
+            long double v = std::numeric_limits<long double>::quiet_NaN();
+            if (unit(random) < c.filled) {
+                v = c.offset + std::round((common + unit(random)) * 1e4) / 1e3;
+                rows[static_cast<size_t>(r)][c.header] = formatCell(v, 18, -4, '.');
+                v = parseNumber(rows[static_cast<size_t>(r)][c.header], '.');
+            }
+            values[c.header].push_back(v);
+        }
+    }
+    const CorrelationMatrix m = computed(tableOf(rows));
+    for (const Column& a : columns)
+        for (const Column& b : columns) {
+            if (a.header == b.header)
+                continue;
+            std::vector<long double> x, y;
+            for (int r = 0; r < kRows; ++r) {
+                const long double va = values[a.header][static_cast<size_t>(r)];
+                const long double vb = values[b.header][static_cast<size_t>(r)];
+                if (!std::isnan(va) && !std::isnan(vb)) {
+                    x.push_back(va);
+                    y.push_back(vb);
+                }
+            }
+            const size_t cell = m.at(at(m, a.header), at(m, b.header));
+            EXPECT_EQ(m.pairCounts[cell], static_cast<int>(x.size())) << a.header << b.header;
+            EXPECT_NEAR(static_cast<double>(m.values[cell]),
+                        static_cast<double>(correlationOf(x, y, CorrelationType::Coefficient)),
+                        1e-9) // values of 1E6 with 4 decimals pass through double
+                << a.header << " / " << b.header << " over " << x.size();
+        }
+    // The last column's two values or so: some pairs have fewer than two analyses.
+    EXPECT_LT(m.pairCounts[m.at(at(m, header::silica), at(m, header::calcium))], 2);
 }
 
 TEST(Correlation, CellTexts)
