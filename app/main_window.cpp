@@ -28,6 +28,7 @@
 #include "import/import_preview_dialog.h"
 #include "import/sheet_choice_dialog.h"
 #include "export/statistics_panel.h"
+#include "tools/correlation_window.h"
 #include "observatory/observatory_panel.h"
 #include "export/export_panel.h"
 #include "import/prn_panel.h"
@@ -556,6 +557,28 @@ void MainWindow::buildMenus()
                     [this](const std::filesystem::path& path) { openInEditor(path); }, this);
             panel->showPanel();
         });
+    // "Statistique": the correlation matrix; a pair opens in the XY window, which comes back.
+    m_fileMenu->addAction(QStringLiteral("Statistiques, coef. corrélation linéaire"), this, [this] {
+        auto* window = findChild<CorrelationWindow*>();
+        if (!window) {
+            window = new CorrelationWindow(m_session, m_texts, this);
+            window->openEditor = [this](const std::filesystem::path& path) { openInEditor(path); };
+            connect(window, &CorrelationWindow::tableRequested, this, [this] { backFromDiagram(); });
+            connect(window, &CorrelationWindow::quitRequested, this, [this] { exitProgram(); });
+            window->openXy = [this, window](const QString& x, const QString& y) {
+                openXy();
+                m_xy->setContextWord(QStringLiteral("Stat"));
+                m_xy->backToStatistics = [window] { window->showAgain(); };
+                m_xy->chooseX(x);
+                m_xy->chooseY(y);
+                m_xy->zoomAll();
+                m_xy->redraw();
+            };
+        }
+        centralWidget()->setEnabled(false);
+        menuBar()->setEnabled(false);
+        window->openWindow();
+    });
     QAction* quit =
         m_fileMenu->addAction(QStringLiteral("Quitter"), this, [this] { exitProgram(); });
     quit->setShortcut(QKeySequence(Qt::Key_F12));
