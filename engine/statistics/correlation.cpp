@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 
 namespace vsq::engine {
 
@@ -67,7 +68,7 @@ Pair2 load2(const double* p)
 // size x size), taken block by block: double within a block, long double across blocks.
 // `deviations` holds the columns one after another, `stride` values each (a multiple of 2, the
 // padding zero).
-void crossProducts(const std::vector<double>& deviations, size_t stride, size_t rows, int size,
+void crossProducts(const double* deviations, size_t stride, size_t rows, int size,
                    std::vector<long double>& products)
 {
     const size_t n = static_cast<size_t>(size);
@@ -77,11 +78,11 @@ void crossProducts(const std::vector<double>& deviations, size_t stride, size_t 
         const size_t end = std::min(stride, start + kBlockRows);
         std::fill(block.begin(), block.end(), 0.0);
         for (size_t i = 0; i < n; ++i) {
-            const double* a = deviations.data() + i * stride;
+            const double* a = deviations + i * stride;
             size_t j = i + 1;
             // Four columns against column i at a time: each of its values is loaded once.
             for (; j + 4 <= n; j += 4) {
-                const double* b0 = deviations.data() + j * stride;
+                const double* b0 = deviations + j * stride;
                 const double* b1 = b0 + stride;
                 const double* b2 = b1 + stride;
                 const double* b3 = b2 + stride;
@@ -99,7 +100,7 @@ void crossProducts(const std::vector<double>& deviations, size_t stride, size_t 
                 block[i * n + j + 3] = s3[0] + s3[1];
             }
             for (; j < n; ++j) {
-                const double* b = deviations.data() + j * stride;
+                const double* b = deviations + j * stride;
                 Pair2 s0 = {0, 0};
                 for (size_t k = start; k < end; k += 2)
                     s0 += load2(a + k) * load2(b + k);
@@ -239,11 +240,12 @@ bool quickNumber(std::string_view text, char separator, long double& value)
 
 // Reads every column over the kept analyses once, analysis by analysis (a row's cells lie
 // together in the table's store), then turns the values into deviations from each column's
-// mean. `deviations` holds the columns one after another, `stride` values each, zero-filled.
+// mean. `deviations` receives the columns one after another, `stride` values each (0 for an
+// empty cell and the padding).
 // The values pass through double (the 15 digits a cell holds); means and sums are long double.
 std::vector<ColumnData> readColumns(const AnalysisTable& table, const std::vector<int>& columns,
                                     const std::vector<int>& rows, char separator,
-                                    std::vector<double>& deviations, size_t stride)
+                                    double* deviations, size_t stride)
 {
     const size_t size = columns.size();
     std::vector<ColumnData> data(size);
@@ -256,8 +258,10 @@ std::vector<ColumnData> readColumns(const AnalysisTable& table, const std::vecto
             const std::string_view text = valueText(table.cell(rows[k], columns[i]));
             long double value = 0;
             if (!quickNumber(text, separator, value)) {
-                if (!holdsNumber(text, separator))
+                if (!holdsNumber(text, separator)) {
+                    deviations[i * stride + k] = 0;
                     continue;
+                }
                 value = parseNumber(text, separator);
             }
             const double stored = static_cast<double>(value);
@@ -272,7 +276,8 @@ std::vector<ColumnData> readColumns(const AnalysisTable& table, const std::vecto
         column.mean = column.count > 0 ? sums[i] / column.count : 0;
         // A column with few values lists them, the others list their gaps (see pairSums).
         const bool sparse = column.count * 2 < static_cast<int>(rows.size());
-        double* deviation = deviations.data() + i * stride;
+        double* deviation = deviations + i * stride;
+        std::fill(deviation + rows.size(), deviation + stride, 0.0);
         for (size_t k = 0; k < rows.size(); ++k) {
             if (!column.present[k]) {
                 if (!sparse)
@@ -405,9 +410,10 @@ Result<CorrelationMatrix> computeCorrelation(const AnalysisTable& table,
 
     // The columns' deviations one after another, each padded to an even count of zeros.
     const size_t stride = rows.size() + rows.size() % 2;
-    std::vector<double> deviations(stride * static_cast<size_t>(size), 0.0);
+    // Every value is written by readColumns: no zero-filling of the whole store first.
+    const std::unique_ptr<double[]> deviations(new double[stride * static_cast<size_t>(size)]);
     const std::vector<ColumnData> columns =
-        readColumns(table, m.tableColumns, rows, separator, deviations, stride);
+        readColumns(table, m.tableColumns, rows, separator, deviations.get(), stride);
     bool anySpread = false;
     for (const ColumnData& column : columns)
         anySpread = anySpread || column.sumDev2 > 0;
@@ -417,7 +423,7 @@ Result<CorrelationMatrix> computeCorrelation(const AnalysisTable& table,
                      "les " + std::to_string(rows.size()) + " analyses retenues",
                      {}, 0, 0};
     std::vector<long double> products;
-    crossProducts(deviations, stride, rows.size(), size, products);
+    crossProducts(deviations.get(), stride, rows.size(), size, products);
 
     const size_t cells = static_cast<size_t>(size) * static_cast<size_t>(size);
     m.values.assign(cells, kNaN);
@@ -429,8 +435,8 @@ Result<CorrelationMatrix> computeCorrelation(const AnalysisTable& table,
             const ColumnData& b = columns[static_cast<size_t>(j)];
             PairSums sums;
             if (a.count > 0 && b.count > 0)
-                sums = pairSums(a, b, deviations.data() + static_cast<size_t>(i) * stride,
-                                deviations.data() + static_cast<size_t>(j) * stride, rows.size(),
+                sums = pairSums(a, b, deviations.get() + static_cast<size_t>(i) * stride,
+                                deviations.get() + static_cast<size_t>(j) * stride, rows.size(),
                                 products[static_cast<size_t>(i) * static_cast<size_t>(size) +
                                          static_cast<size_t>(j)]);
             const long double v = coefficientFromSums(sums, options.type);
