@@ -29,6 +29,7 @@
 #include "import/sheet_choice_dialog.h"
 #include "export/statistics_panel.h"
 #include "tools/titration_window.h"
+#include "tools/correlation_window.h"
 #include "observatory/observatory_panel.h"
 #include "export/export_panel.h"
 #include "import/prn_panel.h"
@@ -398,11 +399,21 @@ void MainWindow::buildPanels()
     m_progress->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(counts);
 
-    buttonPanel(kToolPanel, QStringLiteral("Constantes et équations"), m_constantsButton, [this] {
-        keepOnScreen(m_constants.get());
-        m_constants->show();
-        m_constants->raise();
-    });
+    // The analysis tools stand under the constants, in the height of the diagram panel, so
+    // that the row of panels keeps its width.
+    QGroupBox* tools = buttonPanel(kToolPanel, QStringLiteral("Constantes et équations"),
+                                   m_constantsButton, [this] {
+                                       keepOnScreen(m_constants.get());
+                                       m_constants->show();
+                                       m_constants->raise();
+                                   });
+    const auto tool = [&](const QString& caption, QPushButton*& button, auto action) {
+        button = new QPushButton(caption, tools);
+        connect(button, &QPushButton::clicked, this, action);
+        tools->layout()->addWidget(button);
+    };
+    tool(QStringLiteral("Statistique"), m_correlationButton, [this] { openCorrelation(); });
+    tool(QStringLiteral("Simulation pH"), m_titrationButton, [this] { openTitration(); });
     // The diagram launchers share one panel, four rows of two: the short captions in the first
     // column, the long ones in the second, so that the row of panels keeps its width.
     QGroupBox* diagramPanel = panel(m_panels, kToolPanel);
@@ -557,6 +568,9 @@ void MainWindow::buildMenus()
                     [this](const std::filesystem::path& path) { openInEditor(path); }, this);
             panel->showPanel();
         });
+    // "Statistique": the correlation matrix; a pair opens in the XY window, which comes back.
+    m_fileMenu->addAction(QStringLiteral("Statistiques, coef. corrélation linéaire"), this,
+                          [this] { openCorrelation(); });
     QAction* quit =
         m_fileMenu->addAction(QStringLiteral("Quitter"), this, [this] { exitProgram(); });
     quit->setShortcut(QKeySequence(Qt::Key_F12));
@@ -740,15 +754,7 @@ void MainWindow::buildMenus()
     m_diagramsMenu->addAction(QStringLiteral("graphes binaires XY"), this, [this] { openXy(); });
     m_diagramsMenu->addAction(QStringLiteral("Durov"), this, [this] { openXy(XyPlot::Durov); });
     m_diagramsMenu->addAction(QStringLiteral("Chadah"), this, [this] { openXy(XyPlot::Chadha); });
-    m_diagramsMenu->addAction(QStringLiteral("Simulation pH"), this, [this] {
-        auto* window = findChild<TitrationWindow*>();
-        if (!window) {
-            window = new TitrationWindow(m_session, m_texts, this);
-            window->setWindowFlag(Qt::Window);
-            attachDiagram(window);
-        }
-        showDiagram(window, true);
-    });
+    m_diagramsMenu->addAction(QStringLiteral("Simulation pH"), this, [this] { openTitration(); });
     // The small button over the grid's corner toggles as F1 does.
     connect(m_grid->sizeButton(), &QToolButton::clicked, m_bigGrid, &QAction::toggle);
 
@@ -1612,6 +1618,41 @@ void MainWindow::openXy(XyPlot plot)
         break;
     }
     showDiagram(m_xy.get(), true);
+}
+
+void MainWindow::openCorrelation()
+{
+    // A pair of the matrix opens in the XY window, whose "-> Statistiques" comes back here.
+    auto* window = findChild<CorrelationWindow*>();
+    if (!window) {
+        window = new CorrelationWindow(m_session, m_texts, this);
+        window->openEditor = [this](const std::filesystem::path& path) { openInEditor(path); };
+        connect(window, &CorrelationWindow::tableRequested, this, [this] { backFromDiagram(); });
+        connect(window, &CorrelationWindow::quitRequested, this, [this] { exitProgram(); });
+        window->openXy = [this, window](const QString& x, const QString& y) {
+            openXy();
+            m_xy->setContextWord(QStringLiteral("Stat"));
+            m_xy->backToStatistics = [window] { window->showAgain(); };
+            m_xy->chooseX(x);
+            m_xy->chooseY(y);
+            m_xy->zoomAll();
+            m_xy->redraw();
+        };
+    }
+    centralWidget()->setEnabled(false);
+    menuBar()->setEnabled(false);
+    window->openWindow();
+}
+
+void MainWindow::openTitration()
+{
+    auto* window = findChild<TitrationWindow*>();
+    if (!window) {
+        window = new TitrationWindow(m_session, m_texts, this);
+        window->setWindowFlag(Qt::Window);
+        attachDiagram(window);
+    }
+    showDiagram(window, true);
 }
 
 void MainWindow::openIrrigation()

@@ -112,6 +112,9 @@ public:
     void openXy(XyPlot plot = XyPlot::Xy);
     // "Riverside / Wilcox": the irrigation diagrams.
     void openIrrigation();
+    // The correlation matrix ("Statistique") and the titration simulation ("Simulation pH").
+    void openCorrelation();
+    void openTitration();
     // "Tableau" of a diagram window: the table is given back.
     void backFromDiagram();
 
@@ -159,6 +162,8 @@ public:
     QPushButton* chadhaButton() const { return m_chadhaButton; }
     IrrigationWindow* irrigationWindow() const { return m_irrigation.get(); }
     QPushButton* irrigationButton() const { return m_irrigationButton; }
+    QPushButton* correlationButton() const { return m_correlationButton; }
+    QPushButton* titrationButton() const { return m_titrationButton; }
     QMenu* diagramsMenu() const { return m_diagramsMenu; }
     QLabel* countLabel() const { return m_count; }
     QLabel* fileLabel() const { return m_fileLabel; }
@@ -311,6 +316,8 @@ private:
     QPushButton* m_durovButton = nullptr;
     QPushButton* m_chadhaButton = nullptr;
     QPushButton* m_irrigationButton = nullptr;
+    QPushButton* m_correlationButton = nullptr;
+    QPushButton* m_titrationButton = nullptr;
     QGroupBox* m_workbookPanel = nullptr;         // "Traiter des fichiers Excel "
     QGroupBox* m_standardWorkbookPanel = nullptr; // "Fichier Excel normé "
     QPushButton* m_workbookButton = nullptr;

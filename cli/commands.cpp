@@ -7,6 +7,7 @@
 #include "irrigation_command.h"
 #include "phreeqc_command.h"
 #include "observatory_command.h"
+#include "correlation_command.h"
 #include "export_command.h"
 #include "piper_command.h"
 #include "prn_command.h"
@@ -1186,6 +1187,29 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
     titrationCommand->add_option("-o,--output", titration.curveFile,
                                  "The curve as tab text (v, pH, %A-%D, d2, pHeq)");
     titrationCommand->add_option("--plot", titration.plot, "The diagram: .svg .png .pdf .bmp .jpg");
+    CommonOptions correlationOptions;
+    CorrelationCommand correlation;
+    CLI::App* correlationCommand = app.add_subcommand(
+        "correlation", "Linear correlation matrix of the columns from TDS to the last one over "
+                       "the analyses marked Stat: -o MATRIX.tsv, the matrix as shown on stdout");
+    addInput(correlationCommand, correlationOptions, "--unit");
+    bool correlationR2 = false;
+    correlationCommand->add_flag("--r2", correlationR2, "R² instead of the coefficient r");
+    correlationCommand->add_option("--min", correlation.options.minimum,
+                                   "Coef minimum (0): smaller values are shown _; from 2 on "
+                                   "only the shown numbers below it are blanked, the diagonal "
+                                   "means included");
+    correlationCommand->add_option("--balance-max", correlation.options.balanceMax,
+                                   "Balance maxi in percent (100): analyses with a larger "
+                                   "|Balance| are left out");
+    correlationCommand->add_option("--group", correlation.options.group,
+                                   "Only the analyses of this group text (default: all)");
+    correlationCommand->add_flag("--triangular", correlation.options.triangular,
+                                 "Only the part below the diagonal");
+    correlationCommand->add_flag("--all", correlation.options.allAnalyses,
+                                 "Every analysis, whatever its Stat mark");
+    correlationCommand->add_option("-o,--output", correlation.output, "The matrix file (.tsv)")
+        ->required();
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -1436,6 +1460,17 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
                              out, err);
     if (observatoryTemplateCommand->parsed())
         return writeObservatoryTemplateFile(observatoryTemplate, out, err);
+    if (correlationCommand->parsed()) {
+        if (correlationR2)
+            correlation.options.type = engine::CorrelationType::Determination;
+        correlationOptions.programDirectory = programDirectory;
+        for (const std::string& input : correlationOptions.inputs)
+            correlationOptions.input += (correlationOptions.input.empty() ? "" : ", ") + input;
+        return diagram(correlationOptions, executable, out, err,
+                       [&](Document& document, std::FILE* o, std::FILE* e) {
+                           return runCorrelation(document, correlation, o, e);
+                       });
+    }
     if (statsCommand->parsed() || extractCommand->parsed()) {
         CommonOptions& o = statsCommand->parsed() ? statsOptions : extractOptions;
         o.programDirectory = programDirectory;

@@ -26,6 +26,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -159,7 +160,7 @@ QWidget* XyWindow::buildOptions()
     layout->addWidget(buildTools(panel));
 
     auto* statistics = new QPushButton(QStringLiteral("-> Statistiques"), this);
-    connect(statistics, &QPushButton::clicked, this, [this] { backToTable(); });
+    connect(statistics, &QPushButton::clicked, this, [this] { leave(); });
     commandColumn()->addWidget(statistics);
     return panel;
 }
@@ -823,8 +824,31 @@ bool XyWindow::smallTable() const
     return m_session.document.table.analysisCount() < kSmallTable;
 }
 
+void XyWindow::leave()
+{
+    if (m_contextWord == QStringLiteral("Stat") && backToStatistics) {
+        m_contextWord = QStringLiteral("0");
+        resetTools();
+        backToStatistics();
+        return;
+    }
+    m_contextWord = QStringLiteral("1");
+    backToTable();
+}
+
+void XyWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        leave();
+        return;
+    }
+    DiagramWindow::keyPressEvent(event);
+}
+
 void XyWindow::prepareXy()
 {
+    if (m_contextWord != QStringLiteral("Stat"))
+        m_contextWord = QStringLiteral("Diag_eaux");
     refreshFromDocument();
     if (!m_opened) {
         m_opened = true;

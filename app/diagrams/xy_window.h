@@ -153,6 +153,15 @@ public:
     std::function<void(int column)> sortTable;
     std::function<double()> tdsCoefficient;
 
+    // Where "-> Statistiques" and Esc lead: "Stat" when the correlation window opened the
+    // window (back there through `backToStatistics`, the word becoming "0"); any other word
+    // goes back to the table (the word becoming "1"). A main-window opening sets "Diag_eaux"
+    // unless the word is "Stat".
+    void setContextWord(const QString& word) { m_contextWord = word; }
+    const QString& contextWord() const { return m_contextWord; }
+    std::function<void()> backToStatistics;
+    void leave();
+
 signals:
     // The style grid changed a style or a group colour; the Piper styles and the legend texts
     // already follow it.
@@ -166,6 +175,7 @@ protected:
     void releasedOnDrawing(QPoint at, Qt::MouseButton button) override;
     void resetTools() override;
     Qt::CursorShape toolCursor() const override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* buildOptions();
@@ -213,6 +223,7 @@ private:
     bool m_popupForX = true;
     QString m_note;        // said under the next drawing's message
     bool m_opened = false; // the first opening chooses "c25°C" against "TDS"
+    QString m_contextWord;
 
     QComboBox* m_xList = nullptr;
     QComboBox* m_yList = nullptr;

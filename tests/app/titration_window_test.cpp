@@ -206,6 +206,13 @@ private slots:
         QVERIFY(!main->centralWidget()->isEnabled());
         w->backToTable();
         QVERIFY(main->centralWidget()->isEnabled());
+        // The launcher button under "Constantes et équations" brings the same window back.
+        QVERIFY(main->titrationButton());
+        main->titrationButton()->click();
+        QCOMPARE(main->findChildren<TitrationWindow*>().size(), qsizetype(1));
+        QVERIFY(w->isVisible());
+        QVERIFY(!main->centralWidget()->isEnabled());
+        w->backToTable();
     }
 
     // "par dessus" keeps the picture and adds the curve of the new options.
