@@ -40,10 +40,12 @@ engine::Result<ImportSummary> readAny(const std::filesystem::path& path, engine:
 
 // ---- Sizes: refused before the table is built ----------------------------------------------
 
+// The bytes are made when the case runs, not when the cases are registered: every test program
+// run (one per test under CTest) would otherwise build these megabytes first.
 struct TooLargeCase {
     const char* name;
     const char* file;
-    std::string bytes;
+    std::string (*bytes)();
     const char* says; // in the message, beside the file's name
 };
 
@@ -57,7 +59,7 @@ class TooLarge : public ::testing::TestWithParam<TooLargeCase> {};
 TEST_P(TooLarge, IsRefusedWithAMessageNamingTheFile)
 {
     test::TempDir dir;
-    const auto path = dir.write(GetParam().file, GetParam().bytes);
+    const auto path = dir.write(GetParam().file, GetParam().bytes());
     engine::Document document;
     auto read = readAny(path, document);
     ASSERT_FALSE(read.has_value());
@@ -81,17 +83,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The reader used to make room for every line times the header's width first.
         TooLargeCase{"WideHeaderOverEmptyLines", "large.vsq",
-                     wideHeader(40'000) + repeated("\r\n", 80'000), "40 003 colonnes"},
+                     [] { return wideHeader(40'000) + repeated("\r\n", 80'000); },
+                     "40 003 colonnes"},
         // A few kilobytes that would make gigabytes of cells.
         TooLargeCase{"WideHeaderOverShortLines", "wide.vsq",
-                     wideHeader(10'000) + repeated("1\r\n", 4'000), "cellules"},
+                     [] { return wideHeader(10'000) + repeated("1\r\n", 4'000); }, "cellules"},
         TooLargeCase{"MillionTinyRowsOfADataFile", "tiny.vsq",
-                     "n,Nom,Libellé\r\n" + repeated("1,a\r\n", 1'000'000), "octets par analyse"},
+                     [] { return "n,Nom,Libellé\r\n" + repeated("1,a\r\n", 1'000'000); },
+                     "octets par analyse"},
         TooLargeCase{"TwoMillionOneCellRows", "rows.txt",
-                     "#unit=mg/L\nNom\tCa\tMg\tNa\n" + repeated("P\n", 2'000'000),
+                     [] { return "#unit=mg/L\nNom\tCa\tMg\tNa\n" + repeated("P\n", 2'000'000); },
                      "2 000 000 analyses"},
         TooLargeCase{"WideTextHeader", "wide.txt",
-                     "Nom\tCa\tMg\tNa" + repeated("\tX", 20'000) + "\nP\t1\t2\t3\n", "colonnes"}),
+                     [] { return "Nom\tCa\tMg\tNa" + repeated("\tX", 20'000) + "\nP\t1\t2\t3\n"; },
+                     "colonnes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TableLimits, RealTablesAreFarWithinThem)
